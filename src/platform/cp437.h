@@ -1,0 +1,21 @@
+// Code page 437: the glyph of every byte, for showing texts on a UTF-8
+// terminal, and the way back from a typed UTF-8 character.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace kelvndr {
+
+// The Unicode code point of the glyph shown for byte b (0 to 255); the
+// control bytes 1 to 31 and 127 have the symbols of the PC screen (1 is a
+// smiling face), 0 is shown as a blank.
+char32_t cp437Glyph(unsigned char b);
+
+// The UTF-8 form of the glyph of byte b.
+std::string_view cp437Utf8(unsigned char b);
+
+// The byte whose glyph is code point c, or -1 when code page 437 has none.
+int cp437FromCodePoint(char32_t c);
+
+}  // namespace kelvndr

@@ -1,0 +1,2 @@
+// The host's file system, as the line files use it.
+#pragma once

@@ -1,0 +1,1 @@
+#include "quote/quoted_layout.h"

@@ -1,0 +1,31 @@
+// Turns the bytes that a terminal sends for a key into the program's key
+// texts: one character, or code 0 and the scan code of the old PC keyboard
+// for keys that produce none (F1 is 0, 59; Up is 0, 72; Alt-A is 0, 30).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace kelvndr {
+
+using Text = std::string;
+
+enum class DecodeStatus {
+  key,         // a whole key was decoded; `length` bytes were used
+  dropped,     // a whole sequence without a key (unknown, or a key the old
+               // keyboard had no code for); `length` bytes were used
+  incomplete,  // the bytes so far begin a sequence; more are needed
+};
+
+struct Decoded {
+  DecodeStatus status;
+  std::size_t length;
+  Text key;
+};
+
+// Decodes the first key of bytes[0, size). `moreMayFollow` is false when no
+// further byte arrived within the key delay: then a lone Esc is the Esc key,
+// Esc and a letter is Alt with that letter, and a cut-off sequence is dropped.
+Decoded decodeKey(const unsigned char* bytes, std::size_t size, bool moreMayFollow);
+
+}  // namespace kelvndr

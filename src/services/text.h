@@ -1,0 +1,47 @@
+// Texts and the operations on them, the centring rule, and the date and time
+// texts. A text is a value of 0 to 32767 bytes, each a code page 437
+// character; positions count from 1. Operations given an argument out of
+// range raise 5; no memory left for a new text raises 14 (std::bad_alloc is
+// taken as 14 by the error trap).
+#pragma once
+
+#include <string>
+
+#include "platform/clock.h"
+
+namespace kelvndr {
+
+using Text = std::string;
+
+inline constexpr int maxTextLength = 32767;
+inline constexpr int lineWidth = 80;
+
+bool textEquals(const Text& a, const Text& b);
+Text joinText(const Text& a, const Text& b);
+Text charText(int code);
+int textLength(const Text& t);
+Text leftPart(const Text& t, int count);
+Text midPart(const Text& t, int start, int count);
+Text trimTrailingBlanks(const Text& t);
+Text upperCase(const Text& t);
+Text blanks(int count);
+Text repeatChar(int count, int code);
+int half(int value);
+Text centre(const Text& t);
+
+// The current local date as mm-dd-yyyy and time of day as hh:mm:ss (seconds
+// rounded by the hundredths, the hour not wrapped: 23:59:59.50 is 24:00:00).
+// Each call is a reading of its own.
+Text dateText();
+Text timeText();
+
+// The same texts for a given reading of the clock.
+Text dateTextOf(const ClockReading& reading);
+Text timeTextOf(const ClockReading& reading);
+
+// Replaces the clock that dateText and timeText read; nullptr puts the
+// system clock back. For tests.
+using ClockSource = ClockReading (*)();
+void setClockSource(ClockSource source);
+
+}  // namespace kelvndr

@@ -1,0 +1,5 @@
+#include "stamp/signature_stamp.h"
+#include "app/error_trap.h"
+namespace kelvndr {
+void enterStampMode(int) { endProgram(); }
+}  // namespace kelvndr
