@@ -1,1 +1,85 @@
-// Filled in by its unit's work.
+#include "quote/quoted_layout.h"
+
+#include <gtest/gtest.h>
+
+#include "quote/message_reading.h"
+#include "services/line_store.h"
+
+namespace kelvndr {
+namespace {
+
+class LineStoreFixture : public ::testing::Test {
+ protected:
+  void SetUp() override { clearLineStore(); }
+  void TearDown() override { clearLineStore(); }
+  // Lines 1 to `count`, each "L<k>", empty where listed.
+  void fill(int count, std::initializer_list<int> empty = {}) {
+    for (int k = 1; k <= count; ++k) {
+      const bool isEmpty = std::find(empty.begin(), empty.end(), k) != empty.end();
+      storeLine(k, isEmpty ? Text() : "L" + std::to_string(k));
+    }
+  }
+};
+
+using CopySteps = LineStoreFixture;
+
+TEST_F(CopySteps, StopStepWritesNothing) {
+  fill(12, {10});
+  EXPECT_EQ(copySteps(12), (std::vector<int>{8, 9, 11, 0}));
+}
+
+TEST_F(CopySteps, RunPastTheLastLineReadsEmptySlotsBeyondTheStore) {
+  // An 85-line message whose line 84 is its only empty line from line 8 on:
+  // the last step reads slot 101, past the lines read.
+  fill(85, {84});
+  const std::vector<int> steps = copySteps(85);
+  ASSERT_EQ(steps.size(), 85u);
+  EXPECT_EQ(steps[76], 85);
+  EXPECT_EQ(steps.back(), 101);
+  EXPECT_EQ(lineAt(101), "");
+}
+
+TEST_F(CopySteps, MoreThanAHundredLinesFollowTheSameRules) {
+  fill(130, {50, 51});
+  const std::vector<int> steps = copySteps(130);
+  // Lines 8 to 129, less line 50 (dropped with its run halved), then the stop.
+  ASSERT_EQ(steps.size(), 122u);
+  EXPECT_EQ(steps[41], 49);
+  EXPECT_EQ(steps[42], 51);
+  EXPECT_EQ(steps[43], 52);
+  EXPECT_EQ(steps[120], 129);
+  EXPECT_EQ(steps[121], 0);
+}
+
+using HeaderFields = LineStoreFixture;
+
+TEST_F(HeaderFields, ColumnsSevenToThirtyFiveTrimmed) {
+  storeLine(1, "first");
+  storeLine(2, "second");
+  storeLine(3, "Date: 12-18-2026 21:47           more after column 35");
+  storeLine(4, "From:   Ann Lee   ");
+  storeLine(5, "To: All");
+  storeLine(6, "Subj: re: lunch plan    ");
+  const MessageFields fields = headerFields();
+  EXPECT_EQ(fields.date, "12-18-2026 21:47           mo");
+  EXPECT_EQ(fields.author, "  Ann Lee");
+  EXPECT_EQ(fields.subject, "RE: LUNCH PLAN");
+}
+
+TEST_F(HeaderFields, MissingOrShortLinesGiveEmptyFields) {
+  fill(5);
+  storeLine(6, "Subj:");
+  const MessageFields fields = headerFields();
+  EXPECT_EQ(fields.date, "");  // "L3" is shorter than 7 characters
+  EXPECT_EQ(fields.author, "");
+  EXPECT_EQ(fields.subject, "");
+}
+
+TEST(Marker, TwentyNineBlanksAndTheBanner) {
+  EXPECT_EQ(banner(), "\xde\xb1\xdd Kelvander 1.0 \xde\xb1\xdd");
+  EXPECT_EQ(processedMarker(), std::string(29, ' ') + banner());
+  EXPECT_EQ(processedMarker().size(), 50u);
+}
+
+}  // namespace
+}  // namespace kelvndr

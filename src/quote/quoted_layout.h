@@ -10,18 +10,12 @@
 
 namespace kelvndr {
 
-// One step of the copy: shows a dot, then writes the slot `slot` (copies
-// nothing when `slot` is 0, the step that stops the copy).
-struct CopyStep {
-  int slot;
-};
-
-// The steps of the copy for `lineCount` lines read, in order; reads the line
-// store to find the empty lines.
-std::vector<CopyStep> copySteps(int lineCount);
-
-// The lines of the quoted message, each to be written with a line end.
-std::vector<Text> quotedMessageLines(int lineCount, const MessageFields& fields);
+// The copy of the message lines into the quote box, for `lineCount` lines
+// read: one entry a step, in order, each the slot that the step writes, or 0
+// for the step that ends the copy and writes nothing. Every step shows a dot.
+// Reads the line store to find the empty lines; a slot past the lines read
+// is the empty text, so a copy that runs past the last line stays in bounds.
+std::vector<int> copySteps(int lineCount);
 
 // Rewrites the file and ends the program.
 [[noreturn]] void writeQuotedMessage(const Text& fileName, int lineCount,
