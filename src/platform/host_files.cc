@@ -1,1 +1,256 @@
-// placeholder
+#include "platform/host_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace kelvndr::host {
+
+namespace {
+
+// The mode of an ordinary new file before the umask.
+constexpr mode_t ordinaryFileMode = 0666;
+
+int failure() { return errno == 0 ? EIO : errno; }
+
+void fill(FileStatus& status, const struct stat& st) {
+  if (S_ISREG(st.st_mode)) {
+    status.kind = EntryKind::regular;
+  } else if (S_ISDIR(st.st_mode)) {
+    status.kind = EntryKind::directory;
+  } else if (S_ISLNK(st.st_mode)) {
+    status.kind = EntryKind::symbolicLink;
+  } else {
+    status.kind = EntryKind::other;
+  }
+  status.size = st.st_size;
+  status.permissions = st.st_mode & 07777;
+  status.owner = st.st_uid;
+  status.group = st.st_gid;
+  status.device = st.st_dev;
+  status.inode = st.st_ino;
+}
+
+unsigned char folded(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
+}
+
+bool equalIgnoringCase(const char* a, const std::string& b) {
+  std::size_t i = 0;
+  for (; a[i] != '\0'; ++i) {
+    if (i == b.size()) return false;
+    if (folded(static_cast<unsigned char>(a[i])) != folded(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return i == b.size();
+}
+
+}  // namespace
+
+int openExisting(const char* path, Access access, int& fd) {
+  static constexpr int accessFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
+  const int flags = accessFlags[static_cast<int>(access)] | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  do {
+    fd = ::open(path, flags);
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? failure() : 0;
+}
+
+int createNew(const char* path, int& fd) {
+  do {
+    fd = ::open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, ordinaryFileMode);
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? failure() : 0;
+}
+
+int createUnique(char* pathTemplate, int& fd) {
+  fd = ::mkstemp(pathTemplate);
+  return fd < 0 ? failure() : 0;
+}
+
+int statusOf(int fd, FileStatus& status) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return failure();
+  fill(status, st);
+  return 0;
+}
+
+int entryStatus(const char* path, FileStatus& status) {
+  struct stat st {};
+  if (::lstat(path, &st) != 0) return failure();
+  fill(status, st);
+  return 0;
+}
+
+int pathStatus(const char* path, FileStatus& status) {
+  struct stat st {};
+  if (::stat(path, &st) != 0) return failure();
+  fill(status, st);
+  return 0;
+}
+
+int linkTarget(const char* path, std::string& target) {
+  char bytes[4096];
+  const ssize_t n = ::readlink(path, bytes, sizeof bytes);
+  if (n < 0) return failure();
+  if (static_cast<std::size_t>(n) == sizeof bytes) return ENAMETOOLONG;
+  target.assign(bytes, static_cast<std::size_t>(n));
+  return 0;
+}
+
+int readSome(int fd, void* bytes, std::size_t size, std::size_t& got) {
+  ssize_t n;
+  do {
+    n = ::read(fd, bytes, size);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return failure();
+  got = static_cast<std::size_t>(n);
+  return 0;
+}
+
+int readAt(int fd, void* bytes, std::size_t size, off_t position, std::size_t& got) {
+  got = 0;
+  auto* at = static_cast<unsigned char*>(bytes);
+  while (got < size) {
+    const ssize_t n = ::pread(fd, at + got, size - got, position + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return failure();
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+int writeAll(int fd, const void* bytes, std::size_t size) {
+  const auto* at = static_cast<const unsigned char*>(bytes);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, at, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return failure();
+    if (n == 0) return ENOSPC;
+    at += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+int writeAt(int fd, const void* bytes, std::size_t size, off_t position) {
+  const auto* at = static_cast<const unsigned char*>(bytes);
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd, at, size, position);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return failure();
+    if (n == 0) return ENOSPC;
+    at += n;
+    position += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+int truncateTo(int fd, off_t size) {
+  int r;
+  do {
+    r = ::ftruncate(fd, size);
+  } while (r != 0 && errno == EINTR);
+  return r != 0 ? failure() : 0;
+}
+
+int syncFile(int fd) {
+  int r;
+  do {
+    r = ::fsync(fd);
+  } while (r != 0 && errno == EINTR);
+  return r != 0 ? failure() : 0;
+}
+
+void syncDirectory(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+int giveOrdinaryPermissions(int fd) {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return ::fchmod(fd, ordinaryFileMode & ~mask) != 0 ? failure() : 0;
+}
+
+int copyOwnerAndPermissions(int fd, const FileStatus& like) {
+  // Owner first: changing it may clear the setuid and setgid bits.
+  if (::fchown(fd, like.owner, like.group) != 0 && errno != EPERM) return failure();
+  if (::fchmod(fd, like.permissions) != 0) return failure();
+  return 0;
+}
+
+int renameOver(const char* from, const char* to) {
+  return ::rename(from, to) != 0 ? failure() : 0;
+}
+
+int removeFile(const char* path) { return ::unlink(path) != 0 ? failure() : 0; }
+
+void closeHandle(int fd) {
+  if (fd >= 0) ::close(fd);
+}
+
+int findEntry(const std::string& directory, const std::string& name, std::string& found) {
+  const std::string dirPath = directory.empty() ? std::string(".") : directory;
+  std::string exact = directory;
+  if (!exact.empty() && exact.back() != '/') exact += '/';
+  exact += name;
+  struct stat st {};
+  if (::lstat(exact.c_str(), &st) == 0) {
+    found = name;
+    return 0;
+  }
+  if (errno != ENOENT) return failure();
+
+  DIR* dir = ::opendir(dirPath.c_str());
+  if (dir == nullptr) return failure();
+  bool any = false;
+  int readError = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) {
+      readError = errno;
+      break;
+    }
+    if (equalIgnoringCase(entry->d_name, name) &&
+        (!any || std::strcmp(entry->d_name, found.c_str()) < 0)) {
+      found = entry->d_name;
+      any = true;
+    }
+  }
+  ::closedir(dir);
+  if (readError != 0) return readError;
+  return any ? 0 : ENOENT;
+}
+
+void removeFileNow(const char* path) { ::unlink(path); }
+
+void writeAtNow(int fd, const void* bytes, std::size_t size, off_t position) {
+  const auto* at = static_cast<const unsigned char*>(bytes);
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd, at, size, position);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    at += n;
+    position += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+void truncateNow(int fd, off_t size) { ::ftruncate(fd, size); }
+
+void closeNow(int fd) {
+  if (fd >= 0) ::close(fd);
+}
+
+}  // namespace kelvndr::host
