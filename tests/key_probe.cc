@@ -1,1 +1,43 @@
-int main() { return 0; }
+// Prints the key texts that readKey gives, for the terminal tests.
+//
+// Each argument is printed first as a line of its own (to see how texts are
+// shown), then "Ready". Then every key comes out as its byte values joined
+// by ';' ("27", "0;59"), one per line. The key q ends the program.
+#include <string>
+
+#include "app/error_trap.h"
+#include "services/console.h"
+
+namespace {
+
+int argCount = 0;
+char** args = nullptr;
+
+void probe() {
+  using namespace kelvndr;
+  for (int i = 1; i < argCount; ++i) printLine(args[i]);
+  printLine("Ready");
+  for (;;) {
+    const Text key = readKey();
+    if (key.empty()) {
+      waitForInput(1000);
+      continue;
+    }
+    Text shown;
+    for (const char c : key) {
+      if (!shown.empty()) shown += ';';
+      shown += std::to_string(static_cast<unsigned char>(c));
+    }
+    printLine(shown);
+    if (key == "q") endProgram();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kelvndr::installErrorTrap();
+  argCount = argc;
+  args = argv;
+  kelvndr::runUnderErrorTrap(probe);
+}

@@ -18,21 +18,24 @@ bool terminalIsDumb();
 // Single-key mode on the terminal at fd: no echo, no line editing, no
 // signals or flow control from the keyboard, carriage return not mapped.
 // Switches without flushing typed-ahead input. Remembers the old settings.
-void enterSingleKeyMode(int fd);
+// False (and nothing changed) when fd is not a terminal.
+bool enterSingleKeyMode(int fd);
 
 // Puts back the settings that enterSingleKeyMode found; async-signal-safe.
 void restoreTerminalSettings();
 
 // Colour output: the sequence that sets the colours and the one that puts the
 // terminal's own colours back are remembered so that the signal handlers
-// can write them. Both are async-signal-safe.
+// can write them. Both are async-signal-safe. The strings must live until
+// they are replaced; null pointers mean no colour is in effect.
 void setColourSequences(const char* apply, const char* reset);
 void writeColourReset();
 
-// SIGPIPE and SIGINT ignored; SIGTERM, SIGHUP and SIGQUIT restore the terminal,
-// run the file clean-up, then end the process with the signal's default
-// action; SIGTSTP restores the terminal while stopped, SIGCONT puts single-key
-// mode and the colours back.
+// SIGPIPE, SIGINT and SIGXFSZ ignored; SIGTERM, SIGHUP and SIGQUIT (and the
+// crash signals) restore the terminal, run the file clean-up, then end the
+// process with the signal's default action; SIGTSTP restores the terminal
+// while stopped, SIGCONT puts single-key mode and the colours back. A signal
+// the program was started with ignored (nohup) stays ignored.
 void installSignalHandlers();
 
 // A clean-up the fatal-signal handlers run before the process ends (the line
@@ -45,7 +48,7 @@ void blockFatalSignals();
 void unblockFatalSignals();
 
 // Writes all bytes, retrying after EINTR and short writes. Returns 0, or the
-// errno of the write that failed.
+// errno of the write that failed. Async-signal-safe.
 int writeAll(int fd, const void* bytes, std::size_t size);
 
 // Waits up to `milliseconds` for input on fd (0: just looks; -1: no limit).
@@ -54,5 +57,8 @@ bool waitReadable(int fd, int milliseconds);
 // Reads what is there, at most `size` bytes, retrying after EINTR. Returns the
 // count, 0 at end of input, -1 on error.
 long readSome(int fd, void* bytes, std::size_t size);
+
+// Throws away input typed but not yet read.
+void discardTerminalInput(int fd);
 
 }  // namespace kelvndr

@@ -28,4 +28,9 @@ struct Decoded {
 // Esc and a letter is Alt with that letter, and a cut-off sequence is dropped.
 Decoded decodeKey(const unsigned char* bytes, std::size_t size, bool moreMayFollow);
 
+// Decodes a character typed on a UTF-8 terminal (bytes[0] is 128 or above)
+// into its code page 437 byte; dropped when code page 437 has no such
+// character or the bytes are not UTF-8.
+Decoded decodeUtf8Character(const unsigned char* bytes, std::size_t size, bool moreMayFollow);
+
 }  // namespace kelvndr
