@@ -1,1 +1,283 @@
-// Filled in by its unit's work.
+// The line files against real failures of the host: permissions, a full
+// disk, a write-protected disk, no handle left, links and special files.
+// Failures that only root can set up (a small file system of its own) are
+// skipped with a message otherwise; permission checks that root would pass
+// through run in a child process that has given up root.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "raises.h"
+#include "scratch_dir.h"
+#include "services/line_files.h"
+
+namespace kelvndr {
+namespace {
+
+using testing::errorRaisedBy;
+using testing::exists;
+using testing::fileBytes;
+using testing::putFile;
+using Lines = std::vector<std::string>;
+
+constexpr uid_t nobody = 65534;
+
+// Runs f in a child process, as an unprivileged user when the test runs as
+// root; gives the error number it raised (0 for none).
+int errorInUnprivilegedChild(const std::function<void()>& f) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(200);
+    const int number = errorRaisedBy(f);
+    abandonAllFiles();
+    _exit(number);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+}
+
+class FileFailuresTest : public ::testing::Test {
+ protected:
+  ~FileFailuresTest() override { abandonAllFiles(); }
+  testing::ScratchDir dir;
+};
+
+TEST_F(FileFailuresTest, AReadOnlyFileCannotBeWrittenOrAppendedTo) {
+  chmod(".", 0777);
+  putFile("MSG.TXT", "kept\r\n");
+  chmod("MSG.TXT", 0444);
+  EXPECT_EQ(errorInUnprivilegedChild([] { openForWriting("MSG.TXT", 2); }), 75);
+  EXPECT_EQ(errorInUnprivilegedChild([] { openForAppending("MSG.TXT", 1); }), 75);
+  EXPECT_EQ(errorInUnprivilegedChild([] { openForReading("MSG.TXT", 1); }), 0);
+  EXPECT_EQ(fileBytes("MSG.TXT"), "kept\r\n");
+  EXPECT_EQ(dir.entries(), Lines{"MSG.TXT"});
+}
+
+TEST_F(FileFailuresTest, AFileInADirectoryWithoutWritePermissionIsNotRewritten) {
+  // The file itself may be written, but its replacement cannot be made.
+  putFile("MSG.TXT", "kept\r\n");
+  chmod("MSG.TXT", 0666);
+  chmod(".", 0555);
+  EXPECT_EQ(errorInUnprivilegedChild([] { openForWriting("MSG.TXT", 2); }), 75);
+  EXPECT_EQ(errorInUnprivilegedChild([] { openForAppending("NEW.TXT", 1); }), 75);
+  EXPECT_EQ(fileBytes("MSG.TXT"), "kept\r\n");
+  EXPECT_EQ(dir.entries(), Lines{"MSG.TXT"});
+}
+
+TEST_F(FileFailuresTest, ADirectoryThatMayNotBeSearched) {
+  mkdir("locked", 0700);
+  putFile("locked/msg.txt", "x");
+  chmod("locked", 0);
+  chmod(".", 0777);
+  EXPECT_EQ(errorInUnprivilegedChild([] { openForReading("LOCKED\\MSG.TXT", 1); }), 75);
+}
+
+TEST_F(FileFailuresTest, SpecialFilesAreNoDevicesOfThisProgram) {
+  ASSERT_EQ(mkfifo("pipe", 0666), 0);
+  // Nothing writes to the FIFO and nothing reads it: opening must not wait.
+  EXPECT_EQ(errorRaisedBy([] { openForReading("PIPE", 1); }), 68);
+  EXPECT_EQ(errorRaisedBy([] { openForWriting("PIPE", 2); }), 68);
+  EXPECT_EQ(errorRaisedBy([] { openForAppending("PIPE", 1); }), 68);
+  EXPECT_EQ(errorRaisedBy([] { openForReading("/DEV/NULL", 1); }), 68);
+  EXPECT_EQ(errorRaisedBy([] { openForWriting("/dev/null", 2); }), 68);
+  EXPECT_EQ(dir.entries(), Lines{"pipe"});
+}
+
+TEST_F(FileFailuresTest, NoHandleLeft) {
+  putFile("MSG.TXT", "x");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = 16;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    while (open("/dev/null", O_RDONLY) >= 0) {
+    }
+    const int numbers[] = {errorRaisedBy([] { openForReading("MSG.TXT", 1); }),
+                           errorRaisedBy([] { openForWriting("MSG.TXT", 2); }),
+                           errorRaisedBy([] { openForAppending("MSG.TXT", 3); }),
+                           errorRaisedBy([] { openForAppending("NEW.TXT", 4); })};
+    const int expected[] = {53, 67, 75, 75};
+    _exit(std::memcmp(numbers, expected, sizeof numbers) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "expected 53 for reading, 67 for writing, 75 for appending";
+  EXPECT_EQ(dir.entries(), Lines{"MSG.TXT"});
+}
+
+TEST_F(FileFailuresTest, ASymbolicLinkIsFollowedAndItsTargetReplaced) {
+  mkdir("store", 0755);
+  putFile("store/real.txt", "old\r\n");
+  chmod("store/real.txt", 0640);
+  ASSERT_EQ(symlink("store/real.txt", "msg.txt"), 0);
+  ASSERT_EQ(symlink("../msg.txt", "store/chain.txt"), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown("store/real.txt", 1234, 5678), 0);
+  }
+
+  openForWriting("STORE\\CHAIN.TXT", 2);
+  writeLine(2, "new");
+  closeFile(2);
+
+  EXPECT_EQ(fileBytes("store/real.txt"), "new\r\n");
+  struct stat st {};
+  ASSERT_EQ(lstat("msg.txt", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(stat("store/real.txt", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  if (geteuid() == 0) {
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, 5678u);
+  }
+  EXPECT_EQ(dir.entries(), (Lines{"msg.txt", "store"}));
+  EXPECT_EQ(dir.entries("store"), (Lines{"chain.txt", "real.txt"}));
+
+  openForAppending("MSG.TXT", 1);
+  writeText(1, "more");
+  closeFile(1);
+  EXPECT_EQ(fileBytes("store/real.txt"), "new\r\nmore");
+}
+
+TEST_F(FileFailuresTest, ALinkToNothingCreatesItsTarget) {
+  ASSERT_EQ(symlink("target.txt", "msg.txt"), 0);
+  openForWriting("MSG.TXT", 2);
+  writeLine(2, "made");
+  closeFile(2);
+  EXPECT_EQ(fileBytes("target.txt"), "made\r\n");
+  struct stat st {};
+  ASSERT_EQ(lstat("msg.txt", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+TEST_F(FileFailuresTest, AHardLinkedFileComesOutAsANewFile) {
+  putFile("msg.txt", "old\r\n");
+  ASSERT_EQ(link("msg.txt", "other.txt"), 0);
+  openForWriting("MSG.TXT", 2);
+  writeLine(2, "new");
+  closeFile(2);
+  EXPECT_EQ(fileBytes("msg.txt"), "new\r\n");
+  EXPECT_EQ(fileBytes("other.txt"), "old\r\n");
+}
+
+// A small file system of its own, so that the disk can be made full or
+// write-protected. Needs root.
+class SmallDiskTest : public FileFailuresTest {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    mkdir("disk", 0755);
+    if (mount("tmpfs", "disk", "tmpfs", 0, "size=64k,nr_inodes=64") != 0) {
+      GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    }
+    mounted_ = true;
+  }
+  void TearDown() override {
+    abandonAllFiles();
+    if (mounted_) umount("disk");
+  }
+
+  // Takes every block that is left.
+  static void fill() {
+    const int fd = open("disk/filler", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string block(4096, 'f');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    while (write(fd, "f", 1) > 0) {
+    }
+    close(fd);
+  }
+
+  bool mounted_ = false;
+};
+
+TEST_F(SmallDiskTest, ARewriteThatDoesNotFitLeavesTheOldFile) {
+  const std::string old = "old message\r\n" + std::string(3000, 'o');
+  putFile("disk/msg.txt", old);
+  fill();
+  openForWriting("DISK\\MSG.TXT", 2);
+  int raised = 0;
+  for (int i = 0; i < 200 && raised == 0; ++i) {
+    raised = errorRaisedBy([] { writeLine(2, std::string(1000, 'n')); });
+  }
+  EXPECT_EQ(raised, 61);
+  // The failed write closed the file and freed its number.
+  EXPECT_EQ(errorRaisedBy([] { writeLine(2, "x"); }), 52);
+  EXPECT_EQ(fileBytes("disk/msg.txt"), old);
+  EXPECT_EQ(dir.entries("disk"), (Lines{"filler", "msg.txt"}));
+}
+
+TEST_F(SmallDiskTest, ARewriteThatFailsAtClosingLeavesTheOldFile) {
+  putFile("disk/msg.txt", "old\r\n");
+  fill();
+  openForWriting("DISK\\MSG.TXT", 2);
+  writeText(2, std::string(511, 'n'));  // still in the buffer
+  EXPECT_EQ(errorRaisedBy([] { closeFile(2); }), 61);
+  EXPECT_EQ(fileBytes("disk/msg.txt"), "old\r\n");
+  EXPECT_EQ(dir.entries("disk"), (Lines{"filler", "msg.txt"}));
+}
+
+TEST_F(SmallDiskTest, AnAppendThatDoesNotFitPutsTheFileBack) {
+  std::string before = std::string(4000, 'b') + "\r\n";
+  before += std::string(40, '\x1a');  // the append starts inside the old bytes
+  putFile("disk/reply.txt", before);
+  fill();
+  EXPECT_EQ(errorRaisedBy([] {
+              openForAppending("DISK\\REPLY.TXT", 1);
+              writeLine(1, "");
+              writeLine(1, std::string(6000, 's'));
+              closeFile(1);
+            }),
+            61);
+  EXPECT_EQ(fileBytes("disk/reply.txt"), before);
+
+  // A file that the append created is removed again.
+  EXPECT_EQ(errorRaisedBy([] {
+              openForAppending("DISK\\NEW.TXT", 1);
+              writeText(1, std::string(6000, 's'));
+              closeFile(1);
+            }),
+            61);
+  // The number is free again.
+  EXPECT_EQ(errorRaisedBy([] { writeText(1, "x"); }), 52);
+  EXPECT_FALSE(exists("disk/NEW.TXT"));
+  EXPECT_EQ(dir.entries("disk"), (Lines{"filler", "reply.txt"}));
+}
+
+TEST_F(SmallDiskTest, NoEntryLeftForANewFile) {
+  putFile("disk/msg.txt", "old\r\n");
+  for (int i = 0; i < 200; ++i) {
+    const int fd = open(("disk/e" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT, 0644);
+    if (fd < 0) break;
+    close(fd);
+  }
+  EXPECT_EQ(errorRaisedBy([] { openForWriting("DISK\\MSG.TXT", 2); }), 67);
+  EXPECT_EQ(errorRaisedBy([] { openForAppending("DISK\\NEW.TXT", 1); }), 67);
+  EXPECT_EQ(fileBytes("disk/msg.txt"), "old\r\n");
+}
+
+TEST_F(SmallDiskTest, AWriteProtectedDisk) {
+  putFile("disk/msg.txt", "old\r\n");
+  ASSERT_EQ(mount("tmpfs", "disk", "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  EXPECT_EQ(errorRaisedBy([] { openForWriting("DISK\\MSG.TXT", 2); }), 70);
+  EXPECT_EQ(errorRaisedBy([] { openForAppending("DISK\\MSG.TXT", 1); }), 70);
+  EXPECT_EQ(errorRaisedBy([] { openForAppending("DISK\\NEW.TXT", 1); }), 70);
+  EXPECT_EQ(errorRaisedBy([] { openForReading("DISK\\MSG.TXT", 1); }), 0);
+  closeFile(1);
+  EXPECT_EQ(fileBytes("disk/msg.txt"), "old\r\n");
+}
+
+}  // namespace
+}  // namespace kelvndr

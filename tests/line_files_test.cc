@@ -1,1 +1,407 @@
-// Filled in by its unit's work.
+#include "services/line_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "raises.h"
+#include "scratch_dir.h"
+
+namespace kelvndr {
+namespace {
+
+using testing::errorRaisedBy;
+using testing::exists;
+using testing::fileBytes;
+using testing::putFile;
+using Lines = std::vector<std::string>;
+
+class LineFilesTest : public ::testing::Test {
+ protected:
+  ~LineFilesTest() override { abandonAllFiles(); }
+
+  // Every line of a file, read the way quote mode reads it.
+  static Lines readAll(const std::string& name) {
+    Lines lines;
+    openForReading(name, 1);
+    while (!atEnd(1)) lines.push_back(readLine(1));
+    closeFile(1);
+    return lines;
+  }
+
+  static void rewrite(const std::string& name, const Lines& lines) {
+    openForWriting(name, 2);
+    for (const std::string& line : lines) writeLine(2, line);
+    closeFile(2);
+  }
+
+  static void append(const std::string& name, const std::string& bytes) {
+    openForAppending(name, 1);
+    writeText(1, bytes);
+    closeFile(1);
+  }
+
+  testing::ScratchDir dir;
+};
+
+struct ReadCase {
+  const char* what;
+  std::string bytes;
+  Lines lines;
+};
+
+TEST_F(LineFilesTest, ReadsLinesByTheLineEndRules) {
+  const std::string s300(300, 'x');
+  const std::string s511(511, 'y');
+  const ReadCase cases[] = {
+      {"empty file", "", {}},
+      {"only the end-of-file byte", "\x1a", {}},
+      {"two lines", "A\r\nB\r\n", {"A", "B"}},
+      {"last line without line end", "A\r\nB", {"A", "B"}},
+      {"empty second line", "A\r\n\r\n", {"A", ""}},
+      {"lone CR ends a line", "A\rB\r\n", {"A", "B"}},
+      {"CR at the very end", "A\r", {"A"}},
+      {"line feeds are characters", "A\nB\n", {"A\nB\n"}},
+      {"CR after LF is a character", "A\n\rB\r\n", {"A\n\rB"}},
+      {"only one CR after LF is taken in", "A\n\r\rB\r\n", {"A\n\r", "B"}},
+      {"LF runs stay in the line", "\n\n\nA\r\n", {"\n\n\nA"}},
+      {"EOF in the middle", std::string("A\x1a" "B\r\n"), {"A"}},
+      {"EOF after the line end", "A\r\n\x1a", {"A"}},
+      {"NUL dropped", std::string("A\0B\r\n", 5), {"AB"}},
+      {"NUL between LF and CR", std::string("A\n\0\rB\r\n", 7), {"A\n\rB"}},
+      {"CR followed by EOF", "A\r\x1a" "B", {"A"}},
+      {"a 300-character line", s300 + "\r\n", {s300}},
+      {"blanks and tabs kept", " \tA, \"B\" \t \r\n", {" \tA, \"B\" \t "}},
+      {"high bytes kept", "\xb3\xff\x80\r\n", {"\xb3\xff\x80"}},
+      {"CR LF split by the 512-byte buffer", s511 + "\r\nZ", {s511, "Z"}},
+      {"CR ends the buffer, no LF follows", s511 + "\rZ\r\n", {s511, "Z"}},
+      {"EOF opens the second buffer", s511 + "\r\x1a" + "Q\r\n", {s511}},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    putFile("MSG.TXT", c.bytes);
+    EXPECT_EQ(readAll("MSG.TXT"), c.lines);
+  }
+}
+
+TEST_F(LineFilesTest, AtEndTakesNoByteAndNothingPastTheEndIsRead) {
+  putFile("MSG.TXT", "AB\r\nC");
+  openForReading("MSG.TXT", 1);
+  EXPECT_FALSE(atEnd(1));
+  EXPECT_FALSE(atEnd(1));
+  EXPECT_EQ(readLine(1), "AB");
+  EXPECT_EQ(readLine(1), "C");
+  EXPECT_TRUE(atEnd(1));
+  EXPECT_EQ(errorRaisedBy([] { readLine(1); }), 62);
+  closeFile(1);
+}
+
+TEST_F(LineFilesTest, LinesUpToTheLimitAreReadWholeLongerOnesRaise5) {
+  const std::string longest(32766, 'L');
+  putFile("MSG.TXT", longest + "\r\nnext\r\n");
+  EXPECT_EQ(readAll("MSG.TXT"), (Lines{longest, "next"}));
+
+  putFile("MSG.TXT", longest + "L\r\n");
+  openForReading("MSG.TXT", 1);
+  EXPECT_EQ(errorRaisedBy([] { readLine(1); }), 5);
+  closeFile(1);
+}
+
+TEST_F(LineFilesTest, ManyLinesAcrossBufferBoundariesComeBackExactly) {
+  // Line lengths that put line ends at every offset within the buffer.
+  Lines lines;
+  std::string bytes;
+  std::uint32_t seed = 12345;
+  for (int i = 0; i < 4000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const std::size_t length = (seed >> 16) % 700;
+    std::string line;
+    for (std::size_t k = 0; k < length; ++k) line += static_cast<char>(32 + (k * 7 + i) % 200);
+    lines.push_back(line);
+    bytes += line;
+    bytes += "\r\n";
+  }
+  putFile("BIG.TXT", bytes);
+  EXPECT_EQ(readAll("BIG.TXT"), lines);
+}
+
+TEST_F(LineFilesTest, LinesWrittenBackLoseTheEndOfFileByte) {
+  putFile("MSG.TXT", "first\r\nA\x1a");
+  rewrite("MSG.TXT", readAll("MSG.TXT"));
+  EXPECT_EQ(fileBytes("MSG.TXT"), "first\r\nA\r\n");
+}
+
+struct NameCase {
+  std::string name;
+  int number;
+};
+
+TEST_F(LineFilesTest, BadNamesRaiseTheirNumbersInEveryMode) {
+  const NameCase cases[] = {
+      {"MSG*.TXT", 64}, {"MSG?", 64},     {"A,B", 64},       {"A;B", 64},       {"A=B", 64},
+      {"[A]", 64},      {"A+B", 64},      {"A<B", 64},       {"A|B", 64},       {"A\"B", 64},
+      {"A\tB", 64},     {"AB:", 64},      {"1:FOO", 64},     {".HIDDEN", 64},   {"A.B.C", 64},
+      {"...", 64},      {"SUB\\.X", 64},  {"A.B\\C.D.E", 64}, {"", 52},         {"   ", 52},
+      {"A:FOO", 68},    {"c:\\MSG", 68},  {"KYBD:", 68},     {"lpt1:X", 68},    {"PIPE:CMD", 68},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE("name \"" + c.name + "\"");
+    EXPECT_EQ(errorRaisedBy([&] { openForReading(c.name, 1); }), c.number);
+    EXPECT_EQ(errorRaisedBy([&] { openForWriting(c.name, 2); }), c.number);
+    EXPECT_EQ(errorRaisedBy([&] { openForAppending(c.name, 3); }), c.number);
+  }
+  EXPECT_EQ(dir.entries(), Lines{});
+}
+
+TEST_F(LineFilesTest, DotsThatNameDirectoriesAndTrailingBlanksAreAllowed) {
+  mkdir("sub", 0755);
+  putFile("msg.txt", "here\r\n");
+  EXPECT_EQ(readAll("SUB\\..\\MSG.TXT"), Lines{"here"});
+  EXPECT_EQ(readAll("./SUB/../MSG.TXT  "), Lines{"here"});
+  EXPECT_EQ(readAll("MSG.TXT "), Lines{"here"});
+  // . and .. pass the name rules; they are directories, which cannot be read.
+  EXPECT_EQ(errorRaisedBy([] { openForReading(".", 1); }), 75);
+  EXPECT_EQ(errorRaisedBy([] { openForReading("..", 1); }), 75);
+  EXPECT_EQ(errorRaisedBy([] { openForReading("SUB\\", 1); }), 75);
+}
+
+TEST_F(LineFilesTest, MissingFilesAndDirectories) {
+  putFile("FILE", "x");
+  mkdir("DIR", 0755);
+  const NameCase reading[] = {{"NONE.TXT", 53}, {"NODIR\\MSG.TXT", 76}, {"FILE\\MSG.TXT", 76}, {"DIR", 75}};
+  for (const NameCase& c : reading) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(errorRaisedBy([&] { openForReading(c.name, 1); }), c.number);
+  }
+  const NameCase creating[] = {{"NODIR\\MSG.TXT", 76}, {"FILE\\MSG.TXT", 76}, {"DIR", 75}};
+  for (const NameCase& c : creating) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(errorRaisedBy([&] { openForWriting(c.name, 2); }), c.number);
+    EXPECT_EQ(errorRaisedBy([&] { openForAppending(c.name, 1); }), c.number);
+  }
+  EXPECT_EQ(dir.entries(), (Lines{"DIR", "FILE"}));
+  EXPECT_EQ(dir.entries("DIR"), Lines{});
+}
+
+TEST_F(LineFilesTest, WritingReplacesTheWholeContent) {
+  putFile("MSG.TXT", std::string(1000, 'o'));
+  rewrite("MSG.TXT", {"0123456789"});
+  EXPECT_EQ(fileBytes("MSG.TXT"), "0123456789\r\n");
+
+  openForWriting("MSG.TXT", 2);
+  closeFile(2);
+  EXPECT_EQ(fileBytes("MSG.TXT"), "");
+
+  std::string every;
+  for (int c = 0; c < 256; ++c) every += static_cast<char>(c);
+  openForWriting("MSG.TXT", 2);
+  writeText(2, every);
+  writeText(2, "AB");
+  writeLine(2, "CD");
+  writeLine(2, "");
+  writeText(2, std::string(1500, 'z'));  // through the buffer several times
+  closeFile(2);
+  EXPECT_EQ(fileBytes("MSG.TXT"), every + "ABCD\r\n\r\n" + std::string(1500, 'z'));
+  EXPECT_EQ(dir.entries(), Lines{"MSG.TXT"});
+}
+
+TEST_F(LineFilesTest, WritingCreatesAMissingFile) {
+  rewrite("NEW.TXT", {"one"});
+  EXPECT_EQ(fileBytes("NEW.TXT"), "one\r\n");
+  struct stat st {};
+  ASSERT_EQ(stat("NEW.TXT", &st), 0);
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST_F(LineFilesTest, TheOldFileStaysUntilTheNewOneIsClosed) {
+  putFile("MSG.TXT", "old\r\n");
+  openForWriting("MSG.TXT", 2);
+  writeText(2, std::string(2000, 'n'));
+  EXPECT_EQ(fileBytes("MSG.TXT"), "old\r\n");
+  closeFile(2);
+  EXPECT_EQ(fileBytes("MSG.TXT"), std::string(2000, 'n'));
+}
+
+struct AppendCase {
+  const char* what;
+  std::string before;
+  std::string written;
+  std::string after;
+};
+
+TEST_F(LineFilesTest, AppendingStartsAtTheWritePosition) {
+  const std::string text200(200, 't');
+  const std::string eofAt100 = std::string(100, 'a') + '\x1a' + std::string(199, 'b');
+  const std::string tail100(100, '\x1a');
+  const std::string eofRun = std::string(900, 'c') + tail100;
+  const std::string found = std::string(72, 'd') + '\x1a' + std::string(127, 'e');     // 128 from the end
+  const std::string notFound = std::string(71, 'd') + '\x1a' + std::string(128, 'e');  // 129 from the end
+  const AppendCase cases[] = {
+      {"empty file", "", "XY", "XY"},
+      {"EOF after the last line end", "A\r\n\x1a", "XY\r\n", "A\r\nXY\r\n"},
+      {"last line without line end", "A", "XY", "AXY"},
+      {"first EOF of several in the last 128 bytes", text200 + "\x1a" "q\x1a", "XY", text200 + "XY\x1a"},
+      {"EOF 200 bytes before the end is not found", eofAt100, "XY", eofAt100 + "XY"},
+      {"EOF run longer than the text", eofRun, std::string(20, 'N'),
+       std::string(900, 'c') + std::string(20, 'N') + std::string(80, '\x1a')},
+      {"EOF exactly 128 bytes before the end", found, "XY", std::string(72, 'd') + "XY" + std::string(126, 'e')},
+      {"EOF 129 bytes before the end", notFound, "XY", notFound + "XY"},
+      {"more than a buffer over an EOF", "A\x1a", std::string(1300, 'm'), "A" + std::string(1300, 'm')},
+  };
+  for (const AppendCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    putFile("FILE.TXT", c.before);
+    append("FILE.TXT", c.written);
+    EXPECT_EQ(fileBytes("FILE.TXT"), c.after);
+  }
+}
+
+TEST_F(LineFilesTest, AppendingCreatesAMissingFileWithTheBytesWritten) {
+  openForAppending("REPLY.TXT", 1);
+  writeLine(1, "");
+  writeLine(1, "stamp");
+  closeFile(1);
+  EXPECT_EQ(fileBytes("REPLY.TXT"), "\r\nstamp\r\n");
+}
+
+TEST_F(LineFilesTest, NamesAreFoundWhateverTheirCase) {
+  mkdir("Sub", 0755);
+  putFile("Sub/msg.txt", "lower\r\n");
+  EXPECT_EQ(readAll("SUB\\MSG.TXT"), Lines{"lower"});
+  EXPECT_EQ(readAll("sub/Msg.Txt"), Lines{"lower"});
+
+  // Quote mode rewrites the file it read, under the name it has.
+  rewrite("SUB\\MSG.TXT", {"new"});
+  EXPECT_EQ(dir.entries("Sub"), Lines{"msg.txt"});
+  EXPECT_EQ(fileBytes("Sub/msg.txt"), "new\r\n");
+
+  append("SUB/MSG.TXT", "more");
+  EXPECT_EQ(dir.entries("Sub"), Lines{"msg.txt"});
+  EXPECT_EQ(fileBytes("Sub/msg.txt"), "new\r\nmore");
+}
+
+TEST_F(LineFilesTest, AnExactMatchWinsElseTheNameThatSortsFirst) {
+  putFile("msg.txt", "lower\r\n");
+  putFile("mSG.TXT", "mixed\r\n");
+  putFile("Msg.txt", "capital\r\n");
+  // No exact match: of the three, "Msg.txt" sorts first byte by byte.
+  EXPECT_EQ(readAll("MSG.TXT"), Lines{"capital"});
+  EXPECT_EQ(readAll("msg.txt"), Lines{"lower"});
+  rewrite("MSG.TXT", {"quoted"});
+  EXPECT_EQ(fileBytes("Msg.txt"), "quoted\r\n");
+  EXPECT_EQ(fileBytes("msg.txt"), "lower\r\n");
+  EXPECT_EQ(fileBytes("mSG.TXT"), "mixed\r\n");
+
+  putFile("MSG.TXT", "exact\r\n");
+  EXPECT_EQ(readAll("MSG.TXT"), Lines{"exact"});
+}
+
+TEST_F(LineFilesTest, AFileThatAppendingCreatesTakesTheTypedSpelling) {
+  mkdir("replies", 0755);
+  openForAppending("REPLIES\\NEW.TXT", 1, "replies\\New.txt");
+  writeText(1, "x");
+  closeFile(1);
+  EXPECT_EQ(dir.entries("replies"), Lines{"New.txt"});
+
+  // A spelling that is not the same name is not used.
+  openForAppending("OTHER.TXT", 1, "something else");
+  closeFile(1);
+  EXPECT_TRUE(exists("OTHER.TXT"));
+}
+
+TEST_F(LineFilesTest, FileNumbersOutOfRangeOrNotOpen) {
+  putFile("MSG.TXT", "A\r\n");
+  for (int n : {0, 256, -1}) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(errorRaisedBy([&] { openForReading("MSG.TXT", n); }), 52);
+    EXPECT_EQ(errorRaisedBy([&] { openForWriting("MSG.TXT", n); }), 52);
+    EXPECT_EQ(errorRaisedBy([&] { openForAppending("MSG.TXT", n); }), 52);
+    EXPECT_EQ(errorRaisedBy([&] { atEnd(n); }), 52);
+    EXPECT_EQ(errorRaisedBy([&] { readLine(n); }), 52);
+    EXPECT_EQ(errorRaisedBy([&] { writeText(n, "x"); }), 52);
+    EXPECT_EQ(errorRaisedBy([&] { closeFile(n); }), 0);
+  }
+  EXPECT_EQ(errorRaisedBy([] { atEnd(9); }), 52);
+  EXPECT_EQ(errorRaisedBy([] { readLine(9); }), 52);
+  EXPECT_EQ(errorRaisedBy([] { writeLine(9, "x"); }), 52);
+  EXPECT_EQ(errorRaisedBy([] { closeFile(9); }), 0);
+  EXPECT_EQ(errorRaisedBy([] { closeAllFiles(); }), 0);
+
+  openForReading("MSG.TXT", 255);
+  EXPECT_EQ(readLine(255), "A");
+  closeFile(255);
+}
+
+TEST_F(LineFilesTest, AlreadyOpenAndWrongMode) {
+  putFile("MSG.TXT", "A\r\n");
+  putFile("OTHER.TXT", "B\r\n");
+  openForReading("MSG.TXT", 1);
+  EXPECT_EQ(errorRaisedBy([] { openForReading("OTHER.TXT", 1); }), 55);
+  EXPECT_EQ(errorRaisedBy([] { openForWriting("OTHER.TXT", 1); }), 55);
+  // The same file under another number: reading may, writing may not.
+  EXPECT_EQ(errorRaisedBy([] { openForReading("msg.txt", 3); }), 0);
+  EXPECT_EQ(errorRaisedBy([] { openForWriting("MSG.TXT", 2); }), 55);
+  EXPECT_EQ(errorRaisedBy([] { openForAppending("MSG.TXT", 2); }), 55);
+  EXPECT_EQ(errorRaisedBy([] { writeText(1, "x"); }), 54);
+  EXPECT_EQ(errorRaisedBy([] { writeLine(1, "x"); }), 54);
+
+  openForWriting("OTHER.TXT", 2);
+  EXPECT_EQ(errorRaisedBy([] { openForWriting("OTHER.TXT", 4); }), 55);
+  EXPECT_EQ(errorRaisedBy([] { atEnd(2); }), 54);
+  EXPECT_EQ(errorRaisedBy([] { readLine(2); }), 62);
+
+  openForAppending("NEW.TXT", 5);
+  EXPECT_EQ(errorRaisedBy([] { openForWriting("NEW.TXT", 6); }), 55);
+  EXPECT_EQ(errorRaisedBy([] { atEnd(5); }), 54);
+  EXPECT_EQ(errorRaisedBy([] { readLine(5); }), 62);
+  closeAllFiles();
+  EXPECT_EQ(fileBytes("OTHER.TXT"), "");
+  EXPECT_EQ(fileBytes("NEW.TXT"), "");
+
+  // Closed numbers are free again.
+  openForReading("OTHER.TXT", 2);
+  closeFile(2);
+}
+
+TEST_F(LineFilesTest, AbandoningLeavesEveryFileAsItWas) {
+  putFile("MSG.TXT", "message\r\n");
+  const std::string stamped = std::string(50, 's') + "\x1a";
+  putFile("STAMP.TXT", stamped);
+  openForReading("MSG.TXT", 1);
+  EXPECT_EQ(readLine(1), "message");
+  openForWriting("COPY.TXT", 2);
+  writeText(2, std::string(3000, 'w'));
+  openForAppending("STAMP.TXT", 3);
+  writeText(3, std::string(3000, 'a'));  // much of it already in the file
+  openForAppending("CREATED.TXT", 4);
+  writeText(4, std::string(3000, 'c'));
+  putFile("OLD.TXT", "old");
+  openForWriting("OLD.TXT", 5);
+  writeText(5, std::string(3000, 'o'));
+
+  abandonAllFiles();
+  EXPECT_EQ(dir.entries(), (Lines{"MSG.TXT", "OLD.TXT", "STAMP.TXT"}));
+  EXPECT_EQ(fileBytes("STAMP.TXT"), stamped);
+  EXPECT_EQ(fileBytes("OLD.TXT"), "old");
+  for (int n = 1; n <= 5; ++n) EXPECT_EQ(errorRaisedBy([&] { atEnd(n); }), 52);
+}
+
+TEST_F(LineFilesTest, ClosingAllFilesFinishesEveryOne) {
+  putFile("STAMP.TXT", "A");
+  openForWriting("COPY.TXT", 2);
+  writeLine(2, "copy");
+  openForAppending("STAMP.TXT", 1);
+  writeLine(1, "B");
+  closeAllFiles();
+  EXPECT_EQ(fileBytes("COPY.TXT"), "copy\r\n");
+  EXPECT_EQ(fileBytes("STAMP.TXT"), "AB\r\n");
+  EXPECT_EQ(dir.entries(), (Lines{"COPY.TXT", "STAMP.TXT"}));
+}
+
+}  // namespace
+}  // namespace kelvndr
