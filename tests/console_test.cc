@@ -1,1 +1,205 @@
-// Filled in by its unit's work.
+// Console output on redirected standard output: fd 1 is pointed at a file
+// while the console writes, and the bytes that reached it are compared.
+#include "services/console.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "raises.h"
+
+namespace kelvndr {
+namespace {
+
+using testing::errorRaisedBy;
+
+// Runs `write` with standard output going to `target`, and puts the real
+// standard output back afterwards.
+void withStdoutOn(int target, const std::function<void()>& write) {
+  const int saved = dup(1);
+  dup2(target, 1);
+  try {
+    write();
+  } catch (...) {
+    dup2(saved, 1);
+    close(saved);
+    throw;
+  }
+  dup2(saved, 1);
+  close(saved);
+}
+
+// The bytes written by `write`, starting at column 1.
+std::string output(const std::function<void()>& write) {
+  char path[] = "/tmp/kelvndr-console-XXXXXX";
+  const int fd = mkstemp(path);
+  unlink(path);
+  withStdoutOn(fd, [&] {
+    if (currentColumn() != 1) printLine("");
+    ftruncate(fd, 0);
+    lseek(fd, 0, SEEK_SET);
+    write();
+  });
+  std::string bytes;
+  lseek(fd, 0, SEEK_SET);
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+  close(fd);
+  return bytes;
+}
+
+std::string dots(int n) { return std::string(static_cast<std::size_t>(n), '.'); }
+
+struct DotsCase {
+  int dots;
+  std::string expected;
+};
+
+class ProgressDots : public ::testing::TestWithParam<DotsCase> {};
+
+TEST_P(ProgressDots, BreakTheLineBeforeTheDotThatDoesNotFit) {
+  const DotsCase& c = GetParam();
+  const std::string written = output([&] {
+    printText("Reading File Information ");
+    for (int i = 0; i < c.dots; ++i) printText(".");
+    printLine("");
+  });
+  EXPECT_EQ(written, c.expected);
+}
+
+const std::string head = "Reading File Information ";
+INSTANTIATE_TEST_SUITE_P(
+    Dots, ProgressDots,
+    ::testing::Values(DotsCase{54, head + dots(54) + "\r\n"},
+                      // The line is exactly full: one line end, no empty line.
+                      DotsCase{55, head + dots(55) + "\r\n"},
+                      DotsCase{56, head + dots(55) + "\r\n" + "." + "\r\n"},
+                      DotsCase{100, head + dots(55) + "\r\n" + dots(45) + "\r\n"}));
+
+struct FitCase {
+  std::size_t tailLength;
+  std::string expectedSeparator;  // what comes between the tail and the message
+};
+
+class ReadyMessage : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(ReadyMessage, StaysOnTheLineOnlyWhenItFits) {
+  const std::string tail(GetParam().tailLength, 'N');
+  const std::string written = output([&] {
+    printText(tail);
+    printLine(" Is Ready To Be Quoted");
+  });
+  EXPECT_EQ(written, tail + GetParam().expectedSeparator + " Is Ready To Be Quoted\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tails, ReadyMessage,
+                         ::testing::Values(FitCase{58, ""}, FitCase{59, "\r\n"}));
+
+TEST(ConsoleOutput, LongItemStaysWholeAndTheNextItemEndsTheLineFirst) {
+  const std::string longItem(90, 'L');
+  EXPECT_EQ(output([&] {
+              printText(longItem);
+              printLine("");
+            }),
+            longItem + "\r\n\r\n");
+  EXPECT_EQ(output([&] {
+              printText("ab");
+              printText(longItem);
+              printText("c");
+            }),
+            "ab\r\n" + longItem + "\r\nc");
+}
+
+TEST(ConsoleOutput, ControlBytesGoOutUnchangedWhenRedirected) {
+  const std::string name = "A\x1b[2J\x07\x9b\xc9\xff";
+  EXPECT_EQ(output([&] { printLine(name); }), name + "\r\n");
+}
+
+struct NumberCase {
+  std::int16_t value;
+  std::string item;
+};
+
+class NumberItem : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(NumberItem, HasItsSignPlaceAndATrailingBlank) {
+  EXPECT_EQ(output([&] {
+              printText("Error Number");
+              printNumber(GetParam().value);
+            }),
+            "Error Number" + GetParam().item);
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, NumberItem,
+                         ::testing::Values(NumberCase{53, " 53 "}, NumberCase{0, " 0 "},
+                                           NumberCase{-5, "-5 "}, NumberCase{32767, " 32767 "},
+                                           NumberCase{-32768, "-32768 "}));
+
+TEST(ConsoleOutput, NumberItemThatDoesNotFitStartsTheNextLine) {
+  EXPECT_EQ(output([] {
+              printText(std::string(77, 'x'));
+              printNumber(-123);
+            }),
+            std::string(77, 'x') + "\r\n-123 ");
+}
+
+struct ColourCase {
+  int foreground;
+  int background;
+  int raised;
+};
+
+class TextColours : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(TextColours, RaiseFiveOutsideTheirRanges) {
+  const ColourCase& c = GetParam();
+  int raised = -1;
+  const std::string written =
+      output([&] { raised = errorRaisedBy([&] { setTextColours(c.foreground, c.background); }); });
+  EXPECT_EQ(raised, c.raised);
+  EXPECT_EQ(written, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, TextColours,
+                         ::testing::Values(ColourCase{7, 0, 0}, ColourCase{0, 0, 0},
+                                           ColourCase{31, 15, 0}, ColourCase{32, 0, 5},
+                                           ColourCase{-1, 0, 5}, ColourCase{0, 16, 5},
+                                           ColourCase{0, -1, 5}));
+
+TEST(ConsoleOutput, FullDiskLosesTheBytesAndGoesOn) {
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  output([] {});  // start at column 1
+  int raised = -1;
+  withStdoutOn(full, [&] { raised = errorRaisedBy([] { printText("lost"); }); });
+  close(full);
+  EXPECT_EQ(raised, 0);
+  EXPECT_EQ(currentColumn(), 5);
+}
+
+// A device fault is reported once; after that the console writes nothing,
+// so the report of the fault cannot fail again. In a child process, since
+// the console stays silent for the rest of its life.
+TEST(ConsoleOutputDeathTest, DeviceFaultRaises57OnceThenOutputStops) {
+  EXPECT_EXIT(
+      {
+        int master = -1;
+        int slave = -1;
+        if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) _exit(10);
+        close(master);  // writing to the slave now fails with EIO
+        dup2(slave, 1);
+        if (errorRaisedBy([] { printText("first"); }) != 57) _exit(11);
+        if (errorRaisedBy([] { printLine("An Error Was Encountered"); }) != 0) _exit(12);
+        if (errorRaisedBy([] { printNumber(57); }) != 0) _exit(13);
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace kelvndr
