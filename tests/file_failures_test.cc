@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "raises.h"
 #include "scratch_dir.h"
+#include "platform/terminal.h"
 #include "services/line_files.h"
 
 namespace kelvndr {
@@ -170,6 +172,30 @@ TEST_F(FileFailuresTest, AHardLinkedFileComesOutAsANewFile) {
   closeFile(2);
   EXPECT_EQ(fileBytes("msg.txt"), "new\r\n");
   EXPECT_EQ(fileBytes("other.txt"), "old\r\n");
+}
+
+TEST_F(FileFailuresTest, AFatalSignalWhileWritingLeavesEveryFileAsItWas) {
+  putFile("MSG.TXT", "message\r\n");
+  putFile("STAMP.TXT", "reply\x1a");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    installSignalHandlers();
+    openForWriting("MSG.TXT", 2);
+    writeText(2, std::string(3000, 'w'));
+    openForAppending("STAMP.TXT", 1);
+    writeText(1, std::string(3000, 'a'));
+    openForAppending("NEW.TXT", 3);
+    writeText(3, std::string(3000, 'n'));
+    raise(SIGTERM);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(fileBytes("MSG.TXT"), "message\r\n");
+  EXPECT_EQ(fileBytes("STAMP.TXT"), "reply\x1a");
+  EXPECT_EQ(dir.entries(), (Lines{"MSG.TXT", "STAMP.TXT"}));
 }
 
 // A small file system of its own, so that the disk can be made full or
