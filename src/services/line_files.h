@@ -6,10 +6,19 @@
 // NUL is dropped and the byte 26 ends the data. All bytes pass through a
 // 512-byte buffer. Every failure raises the error number of its kind.
 //
+// Names: trailing blanks are dropped; `\` and `/` both separate components.
+// Each component is found whatever its letter case: the exact name wins,
+// otherwise the entry equal to it with ASCII letters compared without
+// regard to case, and of several such entries the one whose name sorts
+// first byte by byte (strcmp). Drive letters and device names give 68, as
+// does anything that is not a regular file or a directory.
+//
 // A file opened for writing is written to a new file in the same directory
-// and renamed over the old one when it is closed; a failure at any point
-// leaves the old file as it was. An append that fails puts the file back as
-// it was before it.
+// (a symbolic link: in its target's) and renamed over the old one when it
+// is closed; a failure at any point leaves the old file as it was. The new
+// file keeps the old one's permission bits and, where it may, its owner; a
+// hard link to the old file keeps the old content. An append that fails
+// puts the file back as it was before it.
 #pragma once
 
 #include <string>
