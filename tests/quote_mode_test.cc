@@ -19,10 +19,10 @@ const std::string boxBottom = std::string(20, ' ') + "\xc8" + std::string(38, '\
 const std::vector<std::string> header = {
     "Msg #12 of 40      Conference: Hobbyists",
     "----------------------------------------",
-    "Date: 12-18-2026 21:47         Read: No",
-    "From: Margaret Okafor          Private: No",
+    "Date: 12-18-2026 21:47                    Read: No",
+    "From: Margaret Okafor                      Private: No",
     "To:   All",
-    "Subj: re: winter swap meet     Refer #: 9",
+    "Subj: re: winter swap meet                 Refer #: 9",
     "----------------------------------------",
 };
 // The intro lines of that header, centred by hand: 40, 32 and 23 characters.
@@ -121,6 +121,8 @@ struct LayoutCase {
   const char* box;
   int copyDots;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
 
 class QuoteLayout : public ::testing::TestWithParam<LayoutCase> {};
 

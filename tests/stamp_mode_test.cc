@@ -50,6 +50,8 @@ struct NameCase {
   int leadingBlanks;
 };
 
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.testName; }
+
 class StampNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(StampNames, AppendsAnEmptyLineAndTheCentredStamp) {
@@ -69,12 +71,12 @@ const NameCase nameCases[] = {
     {"NameWithABlank", {"REPLY.MSG", "+JOHN SMITH"}, "REPLY.MSG", "JOHN SMITH", 13},
     {"LowerCaseNameIsUpperCased", {"REPLY.MSG", "+john", "smith"}, "REPLY.MSG", "JOHN SMITH", 13},
     {"NoBlankBeforeThePlus", {"REPLY.MSG+JOHN"}, "REPLY.MS", "JOHN", 16},
-    {"LeadingBlankInTheName", {"REPLY.MSG", "+", "JOHN"}, "REPLY.MSG", " JOHN", 15},
+    {"LeadingBlankInTheName", {"REPLY.MSG", "+", "JOHN"}, "REPLY.MSG", " JOHN", 16},
     {"LongNameCutTo29", {"REPLY.MSG", "+ABCDEFGHIJKLMNOPQRSTUVWXYZ123456789"}, "REPLY.MSG",
      "ABCDEFGHIJKLMNOPQRSTUVWXYZ123", 4},
     {"EmptyName", {"REPLY.MSG", "+"}, "REPLY.MSG", "", 18},
     {"CreatedInTheCaseTyped", {"Reply.msg", "+Ann"}, "Reply.msg", "ANN", 17},
-    {"SecondPlusBelongsToTheName", {"R.MSG", "+A+B"}, "R.MSG", "A+B", 16},
+    {"SecondPlusBelongsToTheName", {"R.MSG", "+A+B"}, "R.MSG", "A+B", 17},
 };
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, StampNames, ::testing::ValuesIn(nameCases),
