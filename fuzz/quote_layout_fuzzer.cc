@@ -1,0 +1,99 @@
+// Quote mode's reading and its copy into the quote box, from arbitrary file
+// bytes: the lines go into the line store as quote mode reads them, the
+// header fields are taken, and every step of the copy must follow the copy
+// step (one line written, an empty slot skipped first), stay within the
+// lines read and the bound of running past the last line, and the number
+// of steps must be that of the two passes.
+
+#include <cstdint>
+
+#include "app/error_trap.h"
+#include "fuzz_support.h"
+#include "quote/message_reading.h"
+#include "quote/quoted_layout.h"
+#include "services/line_files.h"
+#include "services/line_store.h"
+#include "services/text.h"
+
+using kelvndr::Text;
+
+namespace {
+
+constexpr int firstMessageLine = 8;
+
+void checkField(const Text& field) {
+  FUZZ_CHECK(field.size() <= 29);
+  FUZZ_CHECK(field.empty() || field.back() != ' ');
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  kelvndr::fuzzing::enterScratchDirectory("layout");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  kelvndr::fuzzing::writeBytes("MSG.TXT", data, size);
+  kelvndr::clearLineStore();
+  kelvndr::openForReading("MSG.TXT", 1);
+  int slot = 1;
+  try {
+    while (!kelvndr::atEnd(1)) {
+      kelvndr::storeLine(slot, kelvndr::readLine(1));
+      ++slot;
+    }
+  } catch (const kelvndr::ProgramError& e) {
+    FUZZ_CHECK(e.number == 5);  // an over-long line is all that can fail
+    kelvndr::closeFile(1);
+    return 0;
+  }
+  kelvndr::closeFile(1);
+  const int n = slot - 1;
+  FUZZ_CHECK(n == kelvndr::linesStored());
+  FUZZ_CHECK(kelvndr::lineAt(n + 1).empty());
+
+  const kelvndr::MessageFields fields = kelvndr::headerFields();
+  checkField(fields.date);
+  checkField(fields.author);
+  checkField(fields.subject);
+  for (const char c : fields.subject) FUZZ_CHECK(!(c >= 'a' && c <= 'z'));
+
+  const std::vector<int> steps = kelvndr::copySteps(n);
+  const int firstPass = kelvndr::half(n - firstMessageLine);
+  // Both passes: M steps, then the counter from M + 1 to N.
+  const int mostSteps = (firstPass > 0 ? firstPass : 0) + (n - firstPass);
+  FUZZ_CHECK(static_cast<int>(steps.size()) <= mostSteps);
+
+  int index = firstMessageLine;
+  int skipped = 0;  // B: the steps that met an empty line
+  bool ranPast = false;
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    const int written = steps[k];
+    if (written == 0) {
+      // The stop test: only in the second pass, at the last line, last.
+      FUZZ_CHECK(k + 1 == steps.size());
+      FUZZ_CHECK(static_cast<int>(k) >= (firstPass > 0 ? firstPass : 0));
+      FUZZ_CHECK(index == n);
+      break;
+    }
+    if (kelvndr::lineAt(index).empty()) {
+      FUZZ_CHECK(written == index + 1);
+      ++skipped;
+    } else {
+      FUZZ_CHECK(written == index);
+    }
+    if (written >= n) ranPast = true;
+    FUZZ_CHECK(written >= firstMessageLine);
+    FUZZ_CHECK(written <= n + 16 + 2 * skipped);
+    index = written + 1;
+  }
+  // Without running past the last line (or for a short message, which
+  // always reads past it), the copy ends before the last line.
+  if (n >= firstMessageLine && !ranPast) {
+    FUZZ_CHECK(!steps.empty() && steps.back() == 0);
+  }
+  // The dots: every step shows one, and they are bounded by the lines.
+  FUZZ_CHECK(static_cast<int>(steps.size()) <= (n > 7 ? n : 7));
+  return 0;
+}
