@@ -135,9 +135,9 @@ void installHandler(int sig, void (*handler)(int), int flags) {
   for (int s : fatalSignals) sigaddset(&action.sa_mask, s);
   sigaddset(&action.sa_mask, SIGTSTP);
   struct sigaction old {};
-  sigaction(sig, nullptr, &old);
-  if (old.sa_handler == SIG_IGN && sig != SIGCONT) return;  // started under nohup
-  sigaction(sig, &action, nullptr);
+  sigaction(sig, &action, &old);
+  // A signal the program was started with ignored (nohup) stays ignored.
+  if (old.sa_handler == SIG_IGN && sig != SIGCONT) sigaction(sig, &old, nullptr);
 }
 
 }  // namespace
