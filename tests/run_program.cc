@@ -2,11 +2,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -33,6 +38,33 @@ void removeTree(const std::string& path) {
   } else {
     unlink(path.c_str());
   }
+}
+
+// In the child: runs the program with standard input and output in place.
+[[noreturn]] void execProgram(const RunOptions& options) {
+  if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
+  if (options.userId >= 0) {
+    const auto id = static_cast<uid_t>(options.userId);
+    if (setgroups(0, nullptr) != 0 || setgid(id) != 0 || setuid(id) != 0) _exit(126);
+  }
+  for (const std::string& setting : options.extraEnv) putenv(strdup(setting.c_str()));
+  std::vector<char*> argv;
+  const std::string program = programPath();
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
+int exitStatusOf(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+long millisecondsSince(const timespec& start) {
+  timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
 }
 
 }  // namespace
@@ -71,25 +103,118 @@ ProgramRun runKelvndr(const RunOptions& options) {
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     const int in = open(inPath.c_str(), O_RDONLY);
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int out = options.outputFd;
+    if (out < 0) {
+      out = options.outputPath.empty() ? open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                                       : open(options.outputPath.c_str(), O_WRONLY);
+    }
     if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0) _exit(126);
-    if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
-    for (const std::string& setting : options.extraEnv) putenv(strdup(setting.c_str()));
-    std::vector<char*> argv;
-    const std::string program = programPath();
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    execProgram(options);
   }
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
   }
   ProgramRun run;
   run.output = readFile(outPath);
-  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.exitStatus = exitStatusOf(status);
   return run;
+}
+
+RunningProgram::RunningProgram(const RunOptions& options) {
+  int in[2];
+  int out[2];
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    if (dup2(in[0], 0) < 0 || dup2(out[1], 1) < 0) _exit(126);
+    execProgram(options);
+  }
+  close(in[0]);
+  close(out[1]);
+  input_ = in[1];
+  output_fd_ = out[0];
+  // The test must not die of a program that stopped reading its input.
+  signal(SIGPIPE, SIG_IGN);
+  sendInput(options.input);
+}
+
+void RunningProgram::sendInput(const std::string& bytes) {
+  std::size_t done = 0;
+  while (input_ >= 0 && done < bytes.size()) {
+    const ssize_t n = write(input_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+RunningProgram::~RunningProgram() {
+  if (input_ >= 0) close(input_);
+  if (output_fd_ >= 0) close(output_fd_);
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+}
+
+// Reads what is there within the time; false at the end of the output.
+bool RunningProgram::readSome(int timeoutMilliseconds) {
+  if (output_fd_ < 0) return false;
+  pollfd p{output_fd_, POLLIN, 0};
+  const int ready = poll(&p, 1, timeoutMilliseconds);
+  if (ready <= 0) return true;
+  char block[4096];
+  const ssize_t n = read(output_fd_, block, sizeof block);
+  if (n < 0 && errno == EINTR) return true;
+  if (n <= 0) {
+    close(output_fd_);
+    output_fd_ = -1;
+    return false;
+  }
+  output_.append(block, static_cast<std::size_t>(n));
+  return true;
+}
+
+bool RunningProgram::waitForOutput(const std::string& text, int timeoutSeconds) {
+  timespec start {};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  while (output_.find(text) == std::string::npos) {
+    const long left = timeoutSeconds * 1000L - millisecondsSince(start);
+    if (left <= 0 || !readSome(static_cast<int>(std::min(left, 1000L)))) {
+      return output_.find(text) != std::string::npos;
+    }
+  }
+  return true;
+}
+
+void RunningProgram::sendSignal(int signal) { kill(pid_, signal); }
+
+ProgramRun RunningProgram::finish(int timeoutSeconds) {
+  if (input_ >= 0) {
+    close(input_);
+    input_ = -1;
+  }
+  timespec start {};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  while (millisecondsSince(start) < timeoutSeconds * 1000L && readSome(1000)) {
+  }
+  int status = 0;
+  bool ended = false;
+  while (!ended && millisecondsSince(start) < timeoutSeconds * 1000L) {
+    ended = waitpid(pid_, &status, WNOHANG) == pid_;
+    if (!ended) poll(nullptr, 0, 20);
+  }
+  if (!ended) {
+    // Not ended in time: stopped here, and the status tells of the kill.
+    kill(pid_, SIGKILL);
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  pid_ = -1;
+  return ProgramRun{output_, exitStatusOf(status)};
 }
 
 std::string readFile(const std::string& path) {

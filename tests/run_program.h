@@ -32,12 +32,48 @@ struct RunOptions {
   std::string input{};                // standard input, from a file holding these bytes
   std::string directory{};            // where it runs; empty: the test's own
   std::vector<std::string> extraEnv{};  // NAME=value, added to the environment
+  // Standard output: when outputPath is set, that file or device (the run's
+  // output is then empty); when outputFd is 0 or more, that descriptor.
+  std::string outputPath{};
+  int outputFd = -1;
+  // When 0 or more, the program runs as this user (and its group).
+  int userId = -1;
 };
 
 // The path of the binary under test.
 std::string programPath();
 
 ProgramRun runKelvndr(const RunOptions& options);
+
+// A run that the test talks to while it goes on: standard input and output
+// are pipes. Output is read only while the test waits for it, so a program
+// that writes more than a pipe holds stops until the test reads again.
+class RunningProgram {
+ public:
+  // Starts kelvndr with options.args in options.directory; options.input is
+  // written to its standard input, which stays open until finish().
+  explicit RunningProgram(const RunOptions& options);
+  ~RunningProgram();  // kills and reaps a program still running
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  // Reads output until it holds `text` (true), the program closes its
+  // output, or the time runs out (false).
+  bool waitForOutput(const std::string& text, int timeoutSeconds = 120);
+  void sendInput(const std::string& bytes);
+  void sendSignal(int signal);
+  // Closes standard input, reads the rest of the output and waits for the
+  // end; kills the program when it has not ended in time.
+  ProgramRun finish(int timeoutSeconds = 120);
+  const std::string& output() const { return output_; }
+
+ private:
+  int pid_ = -1;
+  int input_ = -1;
+  int output_fd_ = -1;
+  std::string output_;
+  bool readSome(int timeoutMilliseconds);
+};
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
