@@ -1,0 +1,99 @@
+// Quote mode on a real pseudo-terminal: the question, the keys it ignores,
+// and the message file and terminal after each way out.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "pty_session.h"
+#include "run_program.h"
+
+namespace kelvndr::testing {
+namespace {
+
+const std::string program = KELVNDR_BINARY;
+const std::string question = "Press [Enter] To Continue Or [Esc] to Abort";
+
+std::string sampleMessage() { return readFile(std::string(KELVNDR_SAMPLES) + "/MESSAGE.TXT"); }
+
+// The file that a run with redirected input makes of the sample.
+std::string quotedSample() {
+  TempDir dir;
+  writeFile(dir.file("msg.txt"), sampleMessage());
+  runKelvndr({.args = {"msg.txt"}, .input = "\r", .directory = dir.path()});
+  return readFile(dir.file("msg.txt"));
+}
+
+class QuoteOnTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override { writeFile(dir.file("msg.txt"), sampleMessage()); }
+  PtyOptions options(std::string typedAhead = "") {
+    PtyOptions o;
+    o.args = {"msg.txt"};
+    o.directory = dir.path();
+    o.typedAhead = std::move(typedAhead);
+    return o;
+  }
+  TempDir dir;
+};
+
+TEST_F(QuoteOnTerminal, OtherKeysAreIgnoredAndEscLeavesTheFileAlone) {
+  PtySession session(program, options());
+  ASSERT_TRUE(session.waitForOutput(question)) << session.output();
+  // Letters, the space bar, Tab, an arrow, F1, Alt-X, Ctrl-C and Ctrl-Z.
+  for (const char* key : {"a", " ", "\t", "\x1b[A", "\x1bOP", "\x1bx", "\x03", "\x1a"}) {
+    session.type(key);
+  }
+  EXPECT_FALSE(session.waitForOutput("Writing", 300)) << "a key other than Enter went on";
+  EXPECT_EQ(session.waitForExit(100), -1) << "a key other than Esc ended the program";
+  session.type("\x1b");
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_EQ(readFile(dir.file("msg.txt")), sampleMessage());
+  EXPECT_TRUE(sameSettings(session.settings(), session.settingsAtStart()));
+}
+
+TEST_F(QuoteOnTerminal, EnterRewritesTheFileAsWithRedirectedInput) {
+  PtySession session(program, options());
+  ASSERT_TRUE(session.waitForOutput(question)) << session.output();
+  session.type("\r");
+  ASSERT_TRUE(session.waitForOutput("Writing Message Information ")) << session.output();
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_EQ(readFile(dir.file("msg.txt")), quotedSample());
+  EXPECT_TRUE(sameSettings(session.settings(), session.settingsAtStart()));
+  // The banner is shown in UTF-8, in colour 7 on 0, and the colours put back.
+  EXPECT_NE(session.output().find("\xe2\x96\x90\xe2\x96\x92\xe2\x96\x8c Kelvander 1.0 "),
+            std::string::npos);
+  EXPECT_EQ(session.output().find("\xde\xb1\xdd"), std::string::npos) << "raw bytes shown";
+  EXPECT_NE(session.output().find("\x1b[0;37;40m"), std::string::npos);
+  EXPECT_EQ(session.output().substr(session.output().size() - 4), "\x1b[0m");
+}
+
+TEST_F(QuoteOnTerminal, EnterTypedWhileTheFileIsReadAnswersAtOnce) {
+  PtySession session(program, options("\r"));
+  ASSERT_TRUE(session.waitForOutput("Writing Message Information ")) << session.output();
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_EQ(readFile(dir.file("msg.txt")), quotedSample());
+}
+
+TEST_F(QuoteOnTerminal, TerminatedAtTheQuestionLeavesFileAndTerminalAsTheyWere) {
+  PtySession session(program, options());
+  ASSERT_TRUE(session.waitForOutput(question)) << session.output();
+  session.sendSignal(SIGTERM);
+  EXPECT_EQ(session.waitForExit(), 128 + SIGTERM);
+  EXPECT_EQ(readFile(dir.file("msg.txt")), sampleMessage());
+  EXPECT_TRUE(sameSettings(session.settings(), session.settingsAtStart()));
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"msg.txt"});
+}
+
+TEST(QuoteOnTerminalNames, CodePageLettersInTheNameAreShownAsCharacters) {
+  TempDir dir;
+  writeFile(dir.file("caf\x82.txt"), sampleMessage());
+  PtyOptions o;
+  o.args = {"caf\x82.txt"};
+  o.directory = dir.path();
+  PtySession session(program, o);
+  ASSERT_TRUE(session.waitForOutput("CAF\xc3\xa9.TXT Is Ready To Be Quoted")) << session.output();
+  session.type("\x1b");
+  EXPECT_EQ(session.waitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace kelvndr::testing
