@@ -121,12 +121,12 @@ bool isRoot() { return geteuid() == 0; }
 // A small tmpfs of its own, with the message directory msgs/ in it.
 class SmallDisk {
  public:
-  explicit SmallDisk(long bytes) {
+  explicit SmallDisk(long bytes, const std::string& more = "") {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/kelvndr-disk-XXXXXX";
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     root_ = pattern;
-    const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0755" + more;
     if (mount("kelvndr-test", root_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
       const int error = errno;
       rmdir(root_.c_str());
@@ -139,6 +139,8 @@ class SmallDisk {
     if (mounted_) umount2(root_.c_str(), MNT_DETACH);
     rmdir(root_.c_str());
   }
+  // A disk that also holds at most `entries` files and directories.
+  SmallDisk(long bytes, long entries) : SmallDisk(bytes, ",nr_inodes=" + std::to_string(entries)) {}
   SmallDisk(const SmallDisk&) = delete;
   SmallDisk& operator=(const SmallDisk&) = delete;
 
@@ -401,6 +403,47 @@ INSTANTIATE_TEST_SUITE_P(
                       Unwritable{"QuoteReadOnlyFile", Obstacle::readOnlyFile, false, false, 75, true},
                       Unwritable{"StampReadOnlyFile", Obstacle::readOnlyFile, true, false, 75, false}),
     CaseName());
+
+// --- a file size limit, and a directory without room --------------------
+
+// Past the file size limit a write fails (the signal it sends is ignored):
+// the disk is as good as full.
+TEST(FileSizeLimit, RewriteAndStampFailWithDiskFull) {
+  TempDir dir;
+  const std::string bytes = message(200, 60);
+  writeFile(dir.file("MSG.TXT"), bytes);
+  for (const bool stamp : {false, true}) {
+    SCOPED_TRACE(stamp ? "stamp" : "quote");
+    RunOptions options{.args = {"MSG.TXT"}, .input = "\r", .directory = dir.path()};
+    if (stamp) options.args.push_back("+ME");
+    options.fileSizeLimit = stamp ? static_cast<long>(bytes.size()) : 4096;
+    const ProgramRun run = runKelvndr(options);
+    EXPECT_EQ(run.exitStatus, 61);
+    EXPECT_TRUE(endsWith(run.output, "\r\n" + errorReport(61))) << run.output;
+    EXPECT_EQ(readFile(dir.file("MSG.TXT")), bytes);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"MSG.TXT"});
+  }
+}
+
+// A disk with no entry left: a stamp cannot create its file (67); the
+// rewrite, which makes its replacement as a new file, cannot either.
+TEST(NoEntryLeft, NewFilesCannotBeMade) {
+  REQUIRE_ROOT();
+  const std::string bytes = message(30, 50);
+  // The root, msgs/ and MSG.TXT.
+  SmallDisk disk(64 * pageSize, 3);
+  writeFile(disk.file("MSG.TXT"), bytes);
+  for (const char* const name : {"NEW.MSG", "MSG.TXT"}) {
+    SCOPED_TRACE(name);
+    RunOptions options{.args = {name}, .input = "\r", .directory = disk.directory()};
+    if (std::string(name) == "NEW.MSG") options.args.push_back("+ME");
+    const ProgramRun run = runKelvndr(options);
+    EXPECT_EQ(run.exitStatus, 67);
+    EXPECT_TRUE(endsWith(run.output, "\r\n" + errorReport(67))) << run.output;
+    EXPECT_EQ(readFile(disk.file("MSG.TXT")), bytes);
+    EXPECT_EQ(entriesOf(disk.directory()), std::vector<std::string>{"MSG.TXT"});
+  }
+}
 
 // --- signals ----------------------------------------------------------------
 
