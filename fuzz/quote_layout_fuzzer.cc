@@ -70,11 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool ranPast = false;
   for (std::size_t k = 0; k < steps.size(); ++k) {
     const int written = steps[k];
+    const bool secondPass = static_cast<int>(k) >= (firstPass > 0 ? firstPass : 0);
+    // The stop test: in the second pass, exactly when the copy index is at
+    // the last line; that step is the last.
+    FUZZ_CHECK((written == 0) == (secondPass && index == n));
     if (written == 0) {
-      // The stop test: only in the second pass, at the last line, last.
       FUZZ_CHECK(k + 1 == steps.size());
-      FUZZ_CHECK(static_cast<int>(k) >= (firstPass > 0 ? firstPass : 0));
-      FUZZ_CHECK(index == n);
       break;
     }
     if (kelvndr::lineAt(index).empty()) {
@@ -87,6 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(written >= firstMessageLine);
     FUZZ_CHECK(written <= n + 16 + 2 * skipped);
     index = written + 1;
+  }
+  // A copy that never met the stop test ran both passes to the end.
+  if (steps.empty() || steps.back() != 0) {
+    FUZZ_CHECK(static_cast<int>(steps.size()) == mostSteps);
   }
   // Without running past the last line (or for a short message, which
   // always reads past it), the copy ends before the last line.
