@@ -91,10 +91,9 @@ std::size_t copyDots(const std::string& console) {
   const std::size_t from = console.find(writingMessage);
   if (from == std::string::npos) return 0;
   const std::size_t to = console.find("An Error", from);
-  return static_cast<std::size_t>(std::count(console.begin() + static_cast<long>(from),
-                                              to == std::string::npos ? console.end()
-                                                                      : console.begin() + static_cast<long>(to),
-                                              '.'));
+  const auto begin = console.begin() + static_cast<std::ptrdiff_t>(from);
+  const auto end = to == std::string::npos ? console.end() : console.begin() + static_cast<std::ptrdiff_t>(to);
+  return static_cast<std::size_t>(std::count(begin, end, '.'));
 }
 
 // The copy step that writes the byte at `offset` of the rewritten file:
