@@ -355,7 +355,7 @@ TEST_P(UnwritableTest, FailsAndLeavesEverythingAsItWas) {
   REQUIRE_ROOT();
   const Unwritable& c = GetParam();
   const std::string bytes = message(30, 50);
-  SmallDisk disk(64 * pageSize);
+  SmallDisk disk(64L << 20);  // room for a copy of the program
   RunOptions options{.args = {"MSG.TXT"}, .input = "\r", .directory = disk.directory()};
   if (c.stamp) options.args.push_back("+ME");
   if (c.newFile) options.args[0] = "NEW.MSG";
@@ -375,6 +375,10 @@ TEST_P(UnwritableTest, FailsAndLeavesEverythingAsItWas) {
       ASSERT_EQ(chmod(disk.file("MSG.TXT").c_str(), 0444), 0);
       ASSERT_EQ(chown(disk.directory().c_str(), 65534, 65534), 0);
       options.userId = 65534;
+      // A copy of the program that this user can run wherever the build is.
+      options.program = disk.file("../kelvndr");
+      writeFile(options.program, readFile(programPath()));
+      ASSERT_EQ(chmod(options.program.c_str(), 0755), 0);
       break;
   }
   const std::vector<std::string> before = entriesOf(disk.directory());

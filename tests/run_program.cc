@@ -55,7 +55,7 @@ void removeTree(const std::string& path) {
   }
   for (const std::string& setting : options.extraEnv) putenv(strdup(setting.c_str()));
   std::vector<char*> argv;
-  const std::string program = programPath();
+  const std::string program = options.program.empty() ? programPath() : options.program;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);

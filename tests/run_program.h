@@ -38,6 +38,8 @@ struct RunOptions {
   int outputFd = -1;
   // When 0 or more, the program runs as this user (and its group).
   int userId = -1;
+  // The binary to run, when not programPath() (a copy that user can reach).
+  std::string program{};
   // When 0 or more, the largest file the program may write (RLIMIT_FSIZE).
   long fileSizeLimit = -1;
 };
