@@ -493,8 +493,23 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalTest,
                          ::testing::Values(SignalCase{"TermAtTheQuestion", SIGTERM, false},
                                            SignalCase{"KillAtTheQuestion", SIGKILL, false},
                                            SignalCase{"TermWhileWriting", SIGTERM, true},
-                                           SignalCase{"KillWhileWriting", SIGKILL, true}),
+                                           SignalCase{"KillWhileWriting", SIGKILL, true},
+                                           SignalCase{"HangUpWhileWriting", SIGHUP, true}),
                          CaseName());
+
+// An interrupt is no way out: the question stays, and Enter then rewrites.
+TEST(Interrupt, IsIgnoredAtTheQuestion) {
+  TempDir dir;
+  const std::string bytes = message(30, 50);
+  writeFile(dir.file("MSG.TXT"), bytes);
+  RunningProgram program({.args = {"MSG.TXT"}, .directory = dir.path()});
+  ASSERT_TRUE(program.waitForOutput(question)) << program.output();
+  program.sendSignal(SIGINT);
+  program.sendInput("\r");
+  const ProgramRun run = program.finish();
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(readFile(dir.file("MSG.TXT")), rewriteOf(bytes).file);
+}
 
 }  // namespace
 }  // namespace kelvndr::testing

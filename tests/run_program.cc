@@ -43,6 +43,12 @@ void removeTree(const std::string& path) {
 
 // In the child: runs the program with standard input and output in place.
 [[noreturn]] void execProgram(const RunOptions& options) {
+  // As from a shell: no signal ignored or blocked that the test (or whatever
+  // started the tests, nohup say) had ignored or blocked.
+  for (const int s : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGXFSZ}) signal(s, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
   if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
   if (options.userId >= 0) {
     const auto id = static_cast<uid_t>(options.userId);
