@@ -13,7 +13,9 @@ using kelvndr::Text;
 
 namespace {
 
-bool isLower(char c) { return c >= 'a' && c <= 'z'; }
+bool isLower(char c) {
+  return c >= 'a' && c <= 'z';
+}
 
 }  // namespace
 

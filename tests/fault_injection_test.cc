@@ -59,10 +59,13 @@ std::vector<std::string> entriesOf(const std::string& directory) {
 // A message of `count` lines: a header, then numbered lines of `width`
 // characters.
 std::string message(int count, std::size_t width) {
-  static const char* const header[] = {
-      "Msg #7 of 9        Conference: Hobbyists", "----------------------------------------",
-      "Date: 12-18-2026 21:47", "From: Margaret Okafor", "To:   All", "Subj: re: winter swap meet",
-      "----------------------------------------"};
+  static const char* const header[] = {"Msg #7 of 9        Conference: Hobbyists",
+                                       "----------------------------------------",
+                                       "Date: 12-18-2026 21:47",
+                                       "From: Margaret Okafor",
+                                       "To:   All",
+                                       "Subj: re: winter swap meet",
+                                       "----------------------------------------"};
   std::string bytes;
   for (int k = 1; k <= count; ++k) {
     std::string line = k <= 7 ? header[k - 1] : "Line " + std::to_string(k) + " ";
@@ -92,7 +95,8 @@ std::size_t copyDots(const std::string& console) {
   if (from == std::string::npos) return 0;
   const std::size_t to = console.find("An Error", from);
   const auto begin = console.begin() + static_cast<std::ptrdiff_t>(from);
-  const auto end = to == std::string::npos ? console.end() : console.begin() + static_cast<std::ptrdiff_t>(to);
+  const auto end =
+      to == std::string::npos ? console.end() : console.begin() + static_cast<std::ptrdiff_t>(to);
   return static_cast<std::size_t>(std::count(begin, end, '.'));
 }
 
@@ -112,7 +116,9 @@ struct CaseName {
   }
 };
 
-bool isRoot() { return geteuid() == 0; }
+bool isRoot() {
+  return geteuid() == 0;
+}
 
 #define REQUIRE_ROOT() \
   if (!isRoot()) GTEST_SKIP() << "needs root to mount a small file system"
@@ -176,7 +182,9 @@ struct RewriteStage {
   const char* name;
   long freePages;
 };
-void PrintTo(const RewriteStage& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RewriteStage& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FullDiskRewrite : public ::testing::TestWithParam<RewriteStage> {};
 
@@ -233,11 +241,13 @@ INSTANTIATE_TEST_SUITE_P(Stages, FullDiskRewrite,
 
 struct StampStage {
   const char* name;
-  long oldSize;      // in bytes from the end of a page; -1: no file yet
+  long oldSize;        // in bytes from the end of a page; -1: no file yet
   int endOfFileBytes;  // how many bytes 26 the old file ends with
   long freePages;
 };
-void PrintTo(const StampStage& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StampStage& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FullDiskStamp : public ::testing::TestWithParam<StampStage> {};
 
@@ -273,9 +283,9 @@ TEST_P(FullDiskStamp, FailsWithDiskFullAndPutsTheFileBack) {
       EXPECT_EQ(readFile(disk.file("REPLY.MSG")), old);
     }
   }
-  const std::vector<std::string> expectedEntries =
-      stage.oldSize >= 0 || stage.freePages > 0 ? std::vector<std::string>{"REPLY.MSG"}
-                                                : std::vector<std::string>{};
+  const std::vector<std::string> expectedEntries = stage.oldSize >= 0 || stage.freePages > 0
+                                                       ? std::vector<std::string>{"REPLY.MSG"}
+                                                       : std::vector<std::string>{};
   EXPECT_EQ(entriesOf(disk.directory()), expectedEntries);
 }
 
@@ -294,7 +304,9 @@ struct LostOutput {
   bool stamp;
   bool closedPipe;  // otherwise /dev/full
 };
-void PrintTo(const LostOutput& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LostOutput& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LostOutputTest : public ::testing::TestWithParam<LostOutput> {};
 
@@ -347,7 +359,9 @@ struct Unwritable {
   int number;
   bool askedFirst;  // quote mode reads the file and asks before it fails
 };
-void PrintTo(const Unwritable& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Unwritable& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class UnwritableTest : public ::testing::TestWithParam<Unwritable> {};
 
@@ -397,14 +411,14 @@ TEST_P(UnwritableTest, FailsAndLeavesEverythingAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, UnwritableTest,
-    ::testing::Values(Unwritable{"QuoteDirectory", Obstacle::directory, false, false, 75, false},
-                      Unwritable{"StampDirectory", Obstacle::directory, true, false, 75, false},
-                      Unwritable{"QuoteReadOnlyDisk", Obstacle::readOnlyDisk, false, false, 70, true},
-                      Unwritable{"StampReadOnlyDisk", Obstacle::readOnlyDisk, true, false, 70, false},
-                      Unwritable{"StampNewFileReadOnlyDisk", Obstacle::readOnlyDisk, true, true, 70,
-                                 false},
-                      Unwritable{"QuoteReadOnlyFile", Obstacle::readOnlyFile, false, false, 75, true},
-                      Unwritable{"StampReadOnlyFile", Obstacle::readOnlyFile, true, false, 75, false}),
+    ::testing::Values(
+        Unwritable{"QuoteDirectory", Obstacle::directory, false, false, 75, false},
+        Unwritable{"StampDirectory", Obstacle::directory, true, false, 75, false},
+        Unwritable{"QuoteReadOnlyDisk", Obstacle::readOnlyDisk, false, false, 70, true},
+        Unwritable{"StampReadOnlyDisk", Obstacle::readOnlyDisk, true, false, 70, false},
+        Unwritable{"StampNewFileReadOnlyDisk", Obstacle::readOnlyDisk, true, true, 70, false},
+        Unwritable{"QuoteReadOnlyFile", Obstacle::readOnlyFile, false, false, 75, true},
+        Unwritable{"StampReadOnlyFile", Obstacle::readOnlyFile, true, false, 75, false}),
     CaseName());
 
 // --- a file size limit, and a directory without room --------------------
@@ -455,7 +469,9 @@ struct SignalCase {
   int signal;
   bool whileWriting;  // otherwise at the question
 };
-void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SignalCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SignalTest : public ::testing::TestWithParam<SignalCase> {};
 
@@ -481,7 +497,8 @@ TEST_P(SignalTest, EndsByTheSignalAndKeepsTheMessage) {
   EXPECT_EQ(readFile(dir.file("MSG.TXT")), bytes);
   if (c.signal == SIGKILL) {
     // Nothing could clean up; whatever was left does not stop the next run.
-    const ProgramRun again = runKelvndr({.args = {"MSG.TXT"}, .input = "\r", .directory = dir.path()});
+    const ProgramRun again =
+        runKelvndr({.args = {"MSG.TXT"}, .input = "\r", .directory = dir.path()});
     EXPECT_EQ(again.exitStatus, 0);
     EXPECT_EQ(readFile(dir.file("MSG.TXT")).substr(0, marker.size() + 2), marker + "\r\n");
   } else {

@@ -74,7 +74,7 @@ int exitStatusOf(int status) {
 }
 
 long millisecondsSince(const timespec& start) {
-  timespec now {};
+  timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
 }
@@ -135,7 +135,9 @@ ProgramRun runKelvndr(const RunOptions& options) {
 RunningProgram::RunningProgram(const RunOptions& options) {
   int in[2];
   int out[2];
-  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
@@ -191,7 +193,7 @@ bool RunningProgram::readSome(int timeoutMilliseconds) {
 }
 
 bool RunningProgram::waitForOutput(const std::string& text, int timeoutSeconds) {
-  timespec start {};
+  timespec start{};
   clock_gettime(CLOCK_MONOTONIC, &start);
   while (output_.find(text) == std::string::npos) {
     const long left = timeoutSeconds * 1000L - millisecondsSince(start);
@@ -209,7 +211,7 @@ ProgramRun RunningProgram::finish(int timeoutSeconds) {
     close(input_);
     input_ = -1;
   }
-  timespec start {};
+  timespec start{};
   clock_gettime(CLOCK_MONOTONIC, &start);
   while (millisecondsSince(start) < timeoutSeconds * 1000L && readSome(1000)) {
   }
