@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "raises.h"
-#include "scratch_dir.h"
+#include "test_files.h"
 #include "platform/terminal.h"
 #include "services/line_files.h"
 
@@ -27,9 +27,9 @@ namespace kelvndr {
 namespace {
 
 using testing::errorRaisedBy;
-using testing::exists;
-using testing::fileBytes;
-using testing::putFile;
+using testing::fileExists;
+using testing::readFile;
+using testing::writeFile;
 using Lines = std::vector<std::string>;
 
 constexpr uid_t nobody = 65534;
@@ -57,29 +57,29 @@ class FileFailuresTest : public ::testing::Test {
 
 TEST_F(FileFailuresTest, AReadOnlyFileCannotBeWrittenOrAppendedTo) {
   chmod(".", 0777);
-  putFile("MSG.TXT", "kept\r\n");
+  writeFile("MSG.TXT", "kept\r\n");
   chmod("MSG.TXT", 0444);
   EXPECT_EQ(errorInUnprivilegedChild([] { openForWriting("MSG.TXT", 2); }), 75);
   EXPECT_EQ(errorInUnprivilegedChild([] { openForAppending("MSG.TXT", 1); }), 75);
   EXPECT_EQ(errorInUnprivilegedChild([] { openForReading("MSG.TXT", 1); }), 0);
-  EXPECT_EQ(fileBytes("MSG.TXT"), "kept\r\n");
+  EXPECT_EQ(readFile("MSG.TXT"), "kept\r\n");
   EXPECT_EQ(dir.entries(), Lines{"MSG.TXT"});
 }
 
 TEST_F(FileFailuresTest, AFileInADirectoryWithoutWritePermissionIsNotRewritten) {
   // The file itself may be written, but its replacement cannot be made.
-  putFile("MSG.TXT", "kept\r\n");
+  writeFile("MSG.TXT", "kept\r\n");
   chmod("MSG.TXT", 0666);
   chmod(".", 0555);
   EXPECT_EQ(errorInUnprivilegedChild([] { openForWriting("MSG.TXT", 2); }), 75);
   EXPECT_EQ(errorInUnprivilegedChild([] { openForAppending("NEW.TXT", 1); }), 75);
-  EXPECT_EQ(fileBytes("MSG.TXT"), "kept\r\n");
+  EXPECT_EQ(readFile("MSG.TXT"), "kept\r\n");
   EXPECT_EQ(dir.entries(), Lines{"MSG.TXT"});
 }
 
 TEST_F(FileFailuresTest, ADirectoryThatMayNotBeSearched) {
   mkdir("locked", 0700);
-  putFile("locked/msg.txt", "x");
+  writeFile("locked/msg.txt", "x");
   chmod("locked", 0);
   chmod(".", 0777);
   EXPECT_EQ(errorInUnprivilegedChild([] { openForReading("LOCKED\\MSG.TXT", 1); }), 75);
@@ -97,7 +97,7 @@ TEST_F(FileFailuresTest, SpecialFilesAreNoDevicesOfThisProgram) {
 }
 
 TEST_F(FileFailuresTest, NoHandleLeft) {
-  putFile("MSG.TXT", "x");
+  writeFile("MSG.TXT", "x");
   const pid_t pid = fork();
   if (pid == 0) {
     rlimit limit{};
@@ -122,7 +122,7 @@ TEST_F(FileFailuresTest, NoHandleLeft) {
 
 TEST_F(FileFailuresTest, ASymbolicLinkIsFollowedAndItsTargetReplaced) {
   mkdir("store", 0755);
-  putFile("store/real.txt", "old\r\n");
+  writeFile("store/real.txt", "old\r\n");
   chmod("store/real.txt", 0640);
   ASSERT_EQ(symlink("store/real.txt", "msg.txt"), 0);
   ASSERT_EQ(symlink("../msg.txt", "store/chain.txt"), 0);
@@ -134,7 +134,7 @@ TEST_F(FileFailuresTest, ASymbolicLinkIsFollowedAndItsTargetReplaced) {
   writeLine(2, "new");
   closeFile(2);
 
-  EXPECT_EQ(fileBytes("store/real.txt"), "new\r\n");
+  EXPECT_EQ(readFile("store/real.txt"), "new\r\n");
   struct stat st {};
   ASSERT_EQ(lstat("msg.txt", &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -150,7 +150,7 @@ TEST_F(FileFailuresTest, ASymbolicLinkIsFollowedAndItsTargetReplaced) {
   openForAppending("MSG.TXT", 1);
   writeText(1, "more");
   closeFile(1);
-  EXPECT_EQ(fileBytes("store/real.txt"), "new\r\nmore");
+  EXPECT_EQ(readFile("store/real.txt"), "new\r\nmore");
 }
 
 TEST_F(FileFailuresTest, ALinkToNothingCreatesItsTarget) {
@@ -158,25 +158,25 @@ TEST_F(FileFailuresTest, ALinkToNothingCreatesItsTarget) {
   openForWriting("MSG.TXT", 2);
   writeLine(2, "made");
   closeFile(2);
-  EXPECT_EQ(fileBytes("target.txt"), "made\r\n");
+  EXPECT_EQ(readFile("target.txt"), "made\r\n");
   struct stat st {};
   ASSERT_EQ(lstat("msg.txt", &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 TEST_F(FileFailuresTest, AHardLinkedFileComesOutAsANewFile) {
-  putFile("msg.txt", "old\r\n");
+  writeFile("msg.txt", "old\r\n");
   ASSERT_EQ(link("msg.txt", "other.txt"), 0);
   openForWriting("MSG.TXT", 2);
   writeLine(2, "new");
   closeFile(2);
-  EXPECT_EQ(fileBytes("msg.txt"), "new\r\n");
-  EXPECT_EQ(fileBytes("other.txt"), "old\r\n");
+  EXPECT_EQ(readFile("msg.txt"), "new\r\n");
+  EXPECT_EQ(readFile("other.txt"), "old\r\n");
 }
 
 TEST_F(FileFailuresTest, AFatalSignalWhileWritingLeavesEveryFileAsItWas) {
-  putFile("MSG.TXT", "message\r\n");
-  putFile("STAMP.TXT", "reply\x1a");
+  writeFile("MSG.TXT", "message\r\n");
+  writeFile("STAMP.TXT", "reply\x1a");
   const pid_t pid = fork();
   if (pid == 0) {
     installSignalHandlers();
@@ -193,8 +193,8 @@ TEST_F(FileFailuresTest, AFatalSignalWhileWritingLeavesEveryFileAsItWas) {
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
-  EXPECT_EQ(fileBytes("MSG.TXT"), "message\r\n");
-  EXPECT_EQ(fileBytes("STAMP.TXT"), "reply\x1a");
+  EXPECT_EQ(readFile("MSG.TXT"), "message\r\n");
+  EXPECT_EQ(readFile("STAMP.TXT"), "reply\x1a");
   EXPECT_EQ(dir.entries(), (Lines{"MSG.TXT", "STAMP.TXT"}));
 }
 
@@ -231,7 +231,7 @@ class SmallDiskTest : public FileFailuresTest {
 
 TEST_F(SmallDiskTest, ARewriteThatDoesNotFitLeavesTheOldFile) {
   const std::string old = "old message\r\n" + std::string(3000, 'o');
-  putFile("disk/msg.txt", old);
+  writeFile("disk/msg.txt", old);
   fill();
   openForWriting("DISK\\MSG.TXT", 2);
   int raised = 0;
@@ -241,24 +241,24 @@ TEST_F(SmallDiskTest, ARewriteThatDoesNotFitLeavesTheOldFile) {
   EXPECT_EQ(raised, 61);
   // The failed write closed the file and freed its number.
   EXPECT_EQ(errorRaisedBy([] { writeLine(2, "x"); }), 52);
-  EXPECT_EQ(fileBytes("disk/msg.txt"), old);
+  EXPECT_EQ(readFile("disk/msg.txt"), old);
   EXPECT_EQ(dir.entries("disk"), (Lines{"filler", "msg.txt"}));
 }
 
 TEST_F(SmallDiskTest, ARewriteThatFailsAtClosingLeavesTheOldFile) {
-  putFile("disk/msg.txt", "old\r\n");
+  writeFile("disk/msg.txt", "old\r\n");
   fill();
   openForWriting("DISK\\MSG.TXT", 2);
   writeText(2, std::string(511, 'n'));  // still in the buffer
   EXPECT_EQ(errorRaisedBy([] { closeFile(2); }), 61);
-  EXPECT_EQ(fileBytes("disk/msg.txt"), "old\r\n");
+  EXPECT_EQ(readFile("disk/msg.txt"), "old\r\n");
   EXPECT_EQ(dir.entries("disk"), (Lines{"filler", "msg.txt"}));
 }
 
 TEST_F(SmallDiskTest, AnAppendThatDoesNotFitPutsTheFileBack) {
   std::string before = std::string(4000, 'b') + "\r\n";
   before += std::string(40, '\x1a');  // the append starts inside the old bytes
-  putFile("disk/reply.txt", before);
+  writeFile("disk/reply.txt", before);
   fill();
   EXPECT_EQ(errorRaisedBy([] {
               openForAppending("DISK\\REPLY.TXT", 1);
@@ -267,7 +267,7 @@ TEST_F(SmallDiskTest, AnAppendThatDoesNotFitPutsTheFileBack) {
               closeFile(1);
             }),
             61);
-  EXPECT_EQ(fileBytes("disk/reply.txt"), before);
+  EXPECT_EQ(readFile("disk/reply.txt"), before);
 
   // A file that the append created is removed again.
   EXPECT_EQ(errorRaisedBy([] {
@@ -278,12 +278,12 @@ TEST_F(SmallDiskTest, AnAppendThatDoesNotFitPutsTheFileBack) {
             61);
   // The number is free again.
   EXPECT_EQ(errorRaisedBy([] { writeText(1, "x"); }), 52);
-  EXPECT_FALSE(exists("disk/NEW.TXT"));
+  EXPECT_FALSE(fileExists("disk/NEW.TXT"));
   EXPECT_EQ(dir.entries("disk"), (Lines{"filler", "reply.txt"}));
 }
 
 TEST_F(SmallDiskTest, NoEntryLeftForANewFile) {
-  putFile("disk/msg.txt", "old\r\n");
+  writeFile("disk/msg.txt", "old\r\n");
   for (int i = 0; i < 200; ++i) {
     const int fd = open(("disk/e" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT, 0644);
     if (fd < 0) break;
@@ -291,18 +291,18 @@ TEST_F(SmallDiskTest, NoEntryLeftForANewFile) {
   }
   EXPECT_EQ(errorRaisedBy([] { openForWriting("DISK\\MSG.TXT", 2); }), 67);
   EXPECT_EQ(errorRaisedBy([] { openForAppending("DISK\\NEW.TXT", 1); }), 67);
-  EXPECT_EQ(fileBytes("disk/msg.txt"), "old\r\n");
+  EXPECT_EQ(readFile("disk/msg.txt"), "old\r\n");
 }
 
 TEST_F(SmallDiskTest, AWriteProtectedDisk) {
-  putFile("disk/msg.txt", "old\r\n");
+  writeFile("disk/msg.txt", "old\r\n");
   ASSERT_EQ(mount("tmpfs", "disk", "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
   EXPECT_EQ(errorRaisedBy([] { openForWriting("DISK\\MSG.TXT", 2); }), 70);
   EXPECT_EQ(errorRaisedBy([] { openForAppending("DISK\\MSG.TXT", 1); }), 70);
   EXPECT_EQ(errorRaisedBy([] { openForAppending("DISK\\NEW.TXT", 1); }), 70);
   EXPECT_EQ(errorRaisedBy([] { openForReading("DISK\\MSG.TXT", 1); }), 0);
   closeFile(1);
-  EXPECT_EQ(fileBytes("disk/msg.txt"), "old\r\n");
+  EXPECT_EQ(readFile("disk/msg.txt"), "old\r\n");
 }
 
 }  // namespace

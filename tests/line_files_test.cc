@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "raises.h"
-#include "scratch_dir.h"
+#include "test_files.h"
 
 namespace kelvndr {
 namespace {
 
 using testing::errorRaisedBy;
-using testing::exists;
-using testing::fileBytes;
-using testing::putFile;
+using testing::fileExists;
+using testing::readFile;
+using testing::writeFile;
 using Lines = std::vector<std::string>;
 
 class LineFilesTest : public ::testing::Test {
@@ -82,13 +82,13 @@ TEST_F(LineFilesTest, ReadsLinesByTheLineEndRules) {
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.what);
-    putFile("MSG.TXT", c.bytes);
+    writeFile("MSG.TXT", c.bytes);
     EXPECT_EQ(readAll("MSG.TXT"), c.lines);
   }
 }
 
 TEST_F(LineFilesTest, AtEndTakesNoByteAndNothingPastTheEndIsRead) {
-  putFile("MSG.TXT", "AB\r\nC");
+  writeFile("MSG.TXT", "AB\r\nC");
   openForReading("MSG.TXT", 1);
   EXPECT_FALSE(atEnd(1));
   EXPECT_FALSE(atEnd(1));
@@ -101,10 +101,10 @@ TEST_F(LineFilesTest, AtEndTakesNoByteAndNothingPastTheEndIsRead) {
 
 TEST_F(LineFilesTest, LinesUpToTheLimitAreReadWholeLongerOnesRaise5) {
   const std::string longest(32766, 'L');
-  putFile("MSG.TXT", longest + "\r\nnext\r\n");
+  writeFile("MSG.TXT", longest + "\r\nnext\r\n");
   EXPECT_EQ(readAll("MSG.TXT"), (Lines{longest, "next"}));
 
-  putFile("MSG.TXT", longest + "L\r\n");
+  writeFile("MSG.TXT", longest + "L\r\n");
   openForReading("MSG.TXT", 1);
   EXPECT_EQ(errorRaisedBy([] { readLine(1); }), 5);
   closeFile(1);
@@ -124,14 +124,14 @@ TEST_F(LineFilesTest, ManyLinesAcrossBufferBoundariesComeBackExactly) {
     bytes += line;
     bytes += "\r\n";
   }
-  putFile("BIG.TXT", bytes);
+  writeFile("BIG.TXT", bytes);
   EXPECT_EQ(readAll("BIG.TXT"), lines);
 }
 
 TEST_F(LineFilesTest, LinesWrittenBackLoseTheEndOfFileByte) {
-  putFile("MSG.TXT", "first\r\nA\x1a");
+  writeFile("MSG.TXT", "first\r\nA\x1a");
   rewrite("MSG.TXT", readAll("MSG.TXT"));
-  EXPECT_EQ(fileBytes("MSG.TXT"), "first\r\nA\r\n");
+  EXPECT_EQ(readFile("MSG.TXT"), "first\r\nA\r\n");
 }
 
 struct NameCase {
@@ -158,7 +158,7 @@ TEST_F(LineFilesTest, BadNamesRaiseTheirNumbersInEveryMode) {
 
 TEST_F(LineFilesTest, DotsThatNameDirectoriesAndTrailingBlanksAreAllowed) {
   mkdir("sub", 0755);
-  putFile("msg.txt", "here\r\n");
+  writeFile("msg.txt", "here\r\n");
   EXPECT_EQ(readAll("SUB\\..\\MSG.TXT"), Lines{"here"});
   EXPECT_EQ(readAll("./SUB/../MSG.TXT  "), Lines{"here"});
   EXPECT_EQ(readAll("MSG.TXT "), Lines{"here"});
@@ -169,7 +169,7 @@ TEST_F(LineFilesTest, DotsThatNameDirectoriesAndTrailingBlanksAreAllowed) {
 }
 
 TEST_F(LineFilesTest, MissingFilesAndDirectories) {
-  putFile("FILE", "x");
+  writeFile("FILE", "x");
   mkdir("DIR", 0755);
   const NameCase reading[] = {{"NONE.TXT", 53}, {"NODIR\\MSG.TXT", 76}, {"FILE\\MSG.TXT", 76}, {"DIR", 75}};
   for (const NameCase& c : reading) {
@@ -187,13 +187,13 @@ TEST_F(LineFilesTest, MissingFilesAndDirectories) {
 }
 
 TEST_F(LineFilesTest, WritingReplacesTheWholeContent) {
-  putFile("MSG.TXT", std::string(1000, 'o'));
+  writeFile("MSG.TXT", std::string(1000, 'o'));
   rewrite("MSG.TXT", {"0123456789"});
-  EXPECT_EQ(fileBytes("MSG.TXT"), "0123456789\r\n");
+  EXPECT_EQ(readFile("MSG.TXT"), "0123456789\r\n");
 
   openForWriting("MSG.TXT", 2);
   closeFile(2);
-  EXPECT_EQ(fileBytes("MSG.TXT"), "");
+  EXPECT_EQ(readFile("MSG.TXT"), "");
 
   std::string every;
   for (int c = 0; c < 256; ++c) every += static_cast<char>(c);
@@ -204,13 +204,13 @@ TEST_F(LineFilesTest, WritingReplacesTheWholeContent) {
   writeLine(2, "");
   writeText(2, std::string(1500, 'z'));  // through the buffer several times
   closeFile(2);
-  EXPECT_EQ(fileBytes("MSG.TXT"), every + "ABCD\r\n\r\n" + std::string(1500, 'z'));
+  EXPECT_EQ(readFile("MSG.TXT"), every + "ABCD\r\n\r\n" + std::string(1500, 'z'));
   EXPECT_EQ(dir.entries(), Lines{"MSG.TXT"});
 }
 
 TEST_F(LineFilesTest, WritingCreatesAMissingFile) {
   rewrite("NEW.TXT", {"one"});
-  EXPECT_EQ(fileBytes("NEW.TXT"), "one\r\n");
+  EXPECT_EQ(readFile("NEW.TXT"), "one\r\n");
   struct stat st {};
   ASSERT_EQ(stat("NEW.TXT", &st), 0);
   const mode_t mask = umask(0);
@@ -219,12 +219,12 @@ TEST_F(LineFilesTest, WritingCreatesAMissingFile) {
 }
 
 TEST_F(LineFilesTest, TheOldFileStaysUntilTheNewOneIsClosed) {
-  putFile("MSG.TXT", "old\r\n");
+  writeFile("MSG.TXT", "old\r\n");
   openForWriting("MSG.TXT", 2);
   writeText(2, std::string(2000, 'n'));
-  EXPECT_EQ(fileBytes("MSG.TXT"), "old\r\n");
+  EXPECT_EQ(readFile("MSG.TXT"), "old\r\n");
   closeFile(2);
-  EXPECT_EQ(fileBytes("MSG.TXT"), std::string(2000, 'n'));
+  EXPECT_EQ(readFile("MSG.TXT"), std::string(2000, 'n'));
 }
 
 struct AppendCase {
@@ -255,9 +255,9 @@ TEST_F(LineFilesTest, AppendingStartsAtTheWritePosition) {
   };
   for (const AppendCase& c : cases) {
     SCOPED_TRACE(c.what);
-    putFile("FILE.TXT", c.before);
+    writeFile("FILE.TXT", c.before);
     append("FILE.TXT", c.written);
-    EXPECT_EQ(fileBytes("FILE.TXT"), c.after);
+    EXPECT_EQ(readFile("FILE.TXT"), c.after);
   }
 }
 
@@ -266,38 +266,38 @@ TEST_F(LineFilesTest, AppendingCreatesAMissingFileWithTheBytesWritten) {
   writeLine(1, "");
   writeLine(1, "stamp");
   closeFile(1);
-  EXPECT_EQ(fileBytes("REPLY.TXT"), "\r\nstamp\r\n");
+  EXPECT_EQ(readFile("REPLY.TXT"), "\r\nstamp\r\n");
 }
 
 TEST_F(LineFilesTest, NamesAreFoundWhateverTheirCase) {
   mkdir("Sub", 0755);
-  putFile("Sub/msg.txt", "lower\r\n");
+  writeFile("Sub/msg.txt", "lower\r\n");
   EXPECT_EQ(readAll("SUB\\MSG.TXT"), Lines{"lower"});
   EXPECT_EQ(readAll("sub/Msg.Txt"), Lines{"lower"});
 
   // Quote mode rewrites the file it read, under the name it has.
   rewrite("SUB\\MSG.TXT", {"new"});
   EXPECT_EQ(dir.entries("Sub"), Lines{"msg.txt"});
-  EXPECT_EQ(fileBytes("Sub/msg.txt"), "new\r\n");
+  EXPECT_EQ(readFile("Sub/msg.txt"), "new\r\n");
 
   append("SUB/MSG.TXT", "more");
   EXPECT_EQ(dir.entries("Sub"), Lines{"msg.txt"});
-  EXPECT_EQ(fileBytes("Sub/msg.txt"), "new\r\nmore");
+  EXPECT_EQ(readFile("Sub/msg.txt"), "new\r\nmore");
 }
 
 TEST_F(LineFilesTest, AnExactMatchWinsElseTheNameThatSortsFirst) {
-  putFile("msg.txt", "lower\r\n");
-  putFile("mSG.TXT", "mixed\r\n");
-  putFile("Msg.txt", "capital\r\n");
+  writeFile("msg.txt", "lower\r\n");
+  writeFile("mSG.TXT", "mixed\r\n");
+  writeFile("Msg.txt", "capital\r\n");
   // No exact match: of the three, "Msg.txt" sorts first byte by byte.
   EXPECT_EQ(readAll("MSG.TXT"), Lines{"capital"});
   EXPECT_EQ(readAll("msg.txt"), Lines{"lower"});
   rewrite("MSG.TXT", {"quoted"});
-  EXPECT_EQ(fileBytes("Msg.txt"), "quoted\r\n");
-  EXPECT_EQ(fileBytes("msg.txt"), "lower\r\n");
-  EXPECT_EQ(fileBytes("mSG.TXT"), "mixed\r\n");
+  EXPECT_EQ(readFile("Msg.txt"), "quoted\r\n");
+  EXPECT_EQ(readFile("msg.txt"), "lower\r\n");
+  EXPECT_EQ(readFile("mSG.TXT"), "mixed\r\n");
 
-  putFile("MSG.TXT", "exact\r\n");
+  writeFile("MSG.TXT", "exact\r\n");
   EXPECT_EQ(readAll("MSG.TXT"), Lines{"exact"});
 }
 
@@ -311,11 +311,11 @@ TEST_F(LineFilesTest, AFileThatAppendingCreatesTakesTheTypedSpelling) {
   // A spelling that is not the same name is not used.
   openForAppending("OTHER.TXT", 1, "something else");
   closeFile(1);
-  EXPECT_TRUE(exists("OTHER.TXT"));
+  EXPECT_TRUE(fileExists("OTHER.TXT"));
 }
 
 TEST_F(LineFilesTest, FileNumbersOutOfRangeOrNotOpen) {
-  putFile("MSG.TXT", "A\r\n");
+  writeFile("MSG.TXT", "A\r\n");
   for (int n : {0, 256, -1}) {
     SCOPED_TRACE(n);
     EXPECT_EQ(errorRaisedBy([&] { openForReading("MSG.TXT", n); }), 52);
@@ -338,8 +338,8 @@ TEST_F(LineFilesTest, FileNumbersOutOfRangeOrNotOpen) {
 }
 
 TEST_F(LineFilesTest, AlreadyOpenAndWrongMode) {
-  putFile("MSG.TXT", "A\r\n");
-  putFile("OTHER.TXT", "B\r\n");
+  writeFile("MSG.TXT", "A\r\n");
+  writeFile("OTHER.TXT", "B\r\n");
   openForReading("MSG.TXT", 1);
   EXPECT_EQ(errorRaisedBy([] { openForReading("OTHER.TXT", 1); }), 55);
   EXPECT_EQ(errorRaisedBy([] { openForWriting("OTHER.TXT", 1); }), 55);
@@ -360,8 +360,8 @@ TEST_F(LineFilesTest, AlreadyOpenAndWrongMode) {
   EXPECT_EQ(errorRaisedBy([] { atEnd(5); }), 54);
   EXPECT_EQ(errorRaisedBy([] { readLine(5); }), 62);
   closeAllFiles();
-  EXPECT_EQ(fileBytes("OTHER.TXT"), "");
-  EXPECT_EQ(fileBytes("NEW.TXT"), "");
+  EXPECT_EQ(readFile("OTHER.TXT"), "");
+  EXPECT_EQ(readFile("NEW.TXT"), "");
 
   // Closed numbers are free again.
   openForReading("OTHER.TXT", 2);
@@ -369,9 +369,9 @@ TEST_F(LineFilesTest, AlreadyOpenAndWrongMode) {
 }
 
 TEST_F(LineFilesTest, AbandoningLeavesEveryFileAsItWas) {
-  putFile("MSG.TXT", "message\r\n");
+  writeFile("MSG.TXT", "message\r\n");
   const std::string stamped = std::string(50, 's') + "\x1a";
-  putFile("STAMP.TXT", stamped);
+  writeFile("STAMP.TXT", stamped);
   openForReading("MSG.TXT", 1);
   EXPECT_EQ(readLine(1), "message");
   openForWriting("COPY.TXT", 2);
@@ -380,26 +380,26 @@ TEST_F(LineFilesTest, AbandoningLeavesEveryFileAsItWas) {
   writeText(3, std::string(3000, 'a'));  // much of it already in the file
   openForAppending("CREATED.TXT", 4);
   writeText(4, std::string(3000, 'c'));
-  putFile("OLD.TXT", "old");
+  writeFile("OLD.TXT", "old");
   openForWriting("OLD.TXT", 5);
   writeText(5, std::string(3000, 'o'));
 
   abandonAllFiles();
   EXPECT_EQ(dir.entries(), (Lines{"MSG.TXT", "OLD.TXT", "STAMP.TXT"}));
-  EXPECT_EQ(fileBytes("STAMP.TXT"), stamped);
-  EXPECT_EQ(fileBytes("OLD.TXT"), "old");
+  EXPECT_EQ(readFile("STAMP.TXT"), stamped);
+  EXPECT_EQ(readFile("OLD.TXT"), "old");
   for (int n = 1; n <= 5; ++n) EXPECT_EQ(errorRaisedBy([&] { atEnd(n); }), 52);
 }
 
 TEST_F(LineFilesTest, ClosingAllFilesFinishesEveryOne) {
-  putFile("STAMP.TXT", "A");
+  writeFile("STAMP.TXT", "A");
   openForWriting("COPY.TXT", 2);
   writeLine(2, "copy");
   openForAppending("STAMP.TXT", 1);
   writeLine(1, "B");
   closeAllFiles();
-  EXPECT_EQ(fileBytes("COPY.TXT"), "copy\r\n");
-  EXPECT_EQ(fileBytes("STAMP.TXT"), "AB\r\n");
+  EXPECT_EQ(readFile("COPY.TXT"), "copy\r\n");
+  EXPECT_EQ(readFile("STAMP.TXT"), "AB\r\n");
   EXPECT_EQ(dir.entries(), (Lines{"COPY.TXT", "STAMP.TXT"}));
 }
 

@@ -15,31 +15,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace kelvndr::testing {
 
 namespace {
-
-void removeTree(const std::string& path) {
-  struct stat st {};
-  if (lstat(path.c_str(), &st) != 0) return;
-  if (S_ISDIR(st.st_mode)) {
-    chmod(path.c_str(), 0700);
-    if (DIR* dir = opendir(path.c_str())) {
-      while (dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") removeTree(path + "/" + name);
-      }
-      closedir(dir);
-    }
-    rmdir(path.c_str());
-  } else {
-    unlink(path.c_str());
-  }
-}
 
 // In the child: runs the program with standard input and output in place.
 [[noreturn]] void execProgram(const RunOptions& options) {
@@ -81,28 +61,6 @@ long millisecondsSince(const timespec& start) {
 
 }  // namespace
 
-TempDir::TempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/kelvndr-test-XXXXXX";
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() { removeTree(path_); }
-
-std::vector<std::string> TempDir::entries() const {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(path_.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 std::string programPath() { return KELVNDR_BINARY; }
 
 ProgramRun runKelvndr(const RunOptions& options) {
@@ -127,7 +85,7 @@ ProgramRun runKelvndr(const RunOptions& options) {
   while (waitpid(child, &status, 0) < 0) {
   }
   ProgramRun run;
-  run.output = readFile(outPath);
+  if (fileExists(outPath)) run.output = readFile(outPath);
   run.exitStatus = exitStatusOf(status);
   return run;
 }
@@ -229,24 +187,6 @@ ProgramRun RunningProgram::finish(int timeoutSeconds) {
   }
   pid_ = -1;
   return ProgramRun{output_, exitStatusOf(status)};
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-bool fileExists(const std::string& path) {
-  struct stat st {};
-  return lstat(path.c_str(), &st) == 0;
 }
 
 }  // namespace kelvndr::testing

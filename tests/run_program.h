@@ -4,23 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
+
 namespace kelvndr::testing {
-
-// A fresh directory under TMPDIR, removed with everything in it at the end.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  // The names of the entries in the directory, sorted.
-  std::vector<std::string> entries() const;
-
- private:
-  std::string path_;
-};
 
 struct ProgramRun {
   std::string output;  // every byte written to standard output
@@ -78,9 +64,5 @@ class RunningProgram {
   std::string output_;
   bool readSome(int timeoutMilliseconds);
 };
-
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& bytes);
-bool fileExists(const std::string& path);
 
 }  // namespace kelvndr::testing
