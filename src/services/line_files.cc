@@ -446,11 +446,15 @@ void putBytes(int fileNumber, const char* bytes, std::size_t count) {
   }
 }
 
-void finishRewrite(OpenFile& f) {
+// Writes out what is buffered and syncs the file; a rewrite's new file is
+// then renamed over the old one. Until that is done, a failure or a fatal
+// signal puts everything back as it was.
+void finishWriting(OpenFile& f) {
   sendBuffer(f);
+  const bool rewrite = f.mode == Mode::writing;
   blockFatalSignals();
   int error = host::syncFile(f.fd);
-  if (error == 0) error = host::renameOver(f.temporary, f.target);
+  if (error == 0 && rewrite) error = host::renameOver(f.temporary, f.target);
   if (error != 0) {
     abandon(f);
     unblockFatalSignals();
@@ -458,21 +462,9 @@ void finishRewrite(OpenFile& f) {
   }
   f.undoPending = 0;
   unblockFatalSignals();
-  host::syncDirectory(directoryOf(f.target).empty() ? "." : directoryOf(f.target).c_str());
-  release(f);
-}
-
-void finishAppend(OpenFile& f) {
-  sendBuffer(f);
-  blockFatalSignals();
-  const int error = host::syncFile(f.fd);
-  if (error != 0) {
-    abandon(f);
-    unblockFatalSignals();
-    raiseError(transferFailureNumber(error));
+  if (rewrite) {
+    host::syncDirectory(directoryOf(f.target).empty() ? "." : directoryOf(f.target).c_str());
   }
-  f.undoPending = 0;
-  unblockFatalSignals();
   release(f);
 }
 
@@ -670,10 +662,8 @@ void closeFile(int fileNumber) {
       release(f);
       return;
     case Mode::writing:
-      finishRewrite(f);
-      return;
     case Mode::appending:
-      finishAppend(f);
+      finishWriting(f);
       return;
   }
 }
