@@ -10,6 +10,7 @@
 
 #include "app/error_trap.h"
 #include "fuzz_support.h"
+#include "raises.h"
 #include "services/line_files.h"
 
 using kelvndr::Text;
@@ -82,23 +83,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Text name(reinterpret_cast<const char*>(data), size);
   if (!staysInside(name)) return -1;  // not added to the corpus
-  int number = 0;
-  try {
-    kelvndr::openForReading(name, 1);
-  } catch (const kelvndr::ProgramError& e) {
-    number = e.number;
-  }
+  const int number = kelvndr::testing::errorRaisedBy([&] { kelvndr::openForReading(name, 1); });
   FUZZ_CHECK(number != 0);  // there is no file to open
   FUZZ_CHECK(documented(number));
   // The number is free again: closing it does nothing, and opening under it
   // fails for the name, not with 55.
   kelvndr::closeFile(1);
-  int again = 0;
-  try {
-    kelvndr::openForReading("NO.SUCH", 1);
-  } catch (const kelvndr::ProgramError& e) {
-    again = e.number;
-  }
+  const int again = kelvndr::testing::errorRaisedBy([] { kelvndr::openForReading("NO.SUCH", 1); });
   FUZZ_CHECK(again == 53);
   FUZZ_CHECK(entriesIn(".") == 0);
   return 0;

@@ -8,6 +8,7 @@
 
 #include "app/error_trap.h"
 #include "fuzz_support.h"
+#include "raises.h"
 #include "services/line_files.h"
 
 using kelvndr::Text;
@@ -48,15 +49,6 @@ Expected readByRules(const unsigned char* data, std::size_t size) {
     e.lines.push_back(line);
   }
   return e;
-}
-
-int raised(void (*f)()) {
-  try {
-    f();
-  } catch (const kelvndr::ProgramError& e) {
-    return e.number;
-  }
-  return 0;
 }
 
 }  // namespace
@@ -101,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     FUZZ_CHECK(error == 0);
     // Past the end: input past end of file, and still at the end.
-    FUZZ_CHECK(raised([] { kelvndr::readLine(fileNumber); }) == 62);
+    FUZZ_CHECK(kelvndr::testing::errorRaisedBy([] { kelvndr::readLine(fileNumber); }) == 62);
     FUZZ_CHECK(kelvndr::atEnd(fileNumber));
   }
   kelvndr::closeFile(fileNumber);

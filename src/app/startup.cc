@@ -39,13 +39,9 @@ void setRawTail(const Text& raw) { rawTail = raw; }
 Text commandTailOf(const Text& raw, bool upperCaseLetters) {
   std::size_t from = 0;
   while (from < raw.size() && raw[from] == ' ') ++from;
-  Text tail;
-  for (std::size_t i = from; i < raw.size() && raw[i] != '\r' && raw[i] != '\0'; ++i) {
-    char c = raw[i];
-    if (upperCaseLetters && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    tail += c;
-  }
-  return tail;
+  const std::size_t end = raw.find_first_of(Text("\r\0", 2), from);
+  const Text tail = raw.substr(from, end == Text::npos ? Text::npos : end - from);
+  return upperCaseLetters ? upperCase(tail) : tail;
 }
 
 Text commandTail() { return commandTailOf(rawTail, true); }

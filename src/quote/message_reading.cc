@@ -23,9 +23,9 @@ Text headerField(int slot) { return trimTrailingBlanks(midPart(lineAt(slot), 7, 
 }  // namespace
 
 Text banner() {
-  Text b = joinText(joinText(charText(222), charText(177)), charText(221));
-  b = joinText(b, " Kelvander 1.0 ");
-  return joinText(b, joinText(joinText(charText(222), charText(177)), charText(221)));
+  // Right half block, medium shade, left half block, on both sides.
+  const Text blocks = joinText(joinText(charText(222), charText(177)), charText(221));
+  return joinText(joinText(blocks, " Kelvander 1.0 "), blocks);
 }
 
 Text processedMarker() { return joinText(blanks(29), banner()); }

@@ -6,12 +6,12 @@
 #include "platform/cp437.h"
 #include "platform/terminal.h"
 #include "services/key_decoder.h"
+#include "services/text.h"
 
 namespace kelvndr {
 
 namespace {
 
-constexpr int lineWidth = 80;
 constexpr int fullLine = lineWidth + 1;
 constexpr std::size_t longestFittingItem = 255;
 // How long a lone Esc waits for the rest of a sequence. Terminals send a

@@ -8,6 +8,7 @@
 #include "app/error_trap.h"
 #include "platform/host_files.h"
 #include "platform/terminal.h"
+#include "services/text.h"
 
 namespace kelvndr {
 
@@ -92,27 +93,9 @@ constexpr char forbiddenInName[] = "*?\"+,:;<=>[]|";
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-unsigned char upper(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
-}
+bool sameIgnoringCase(const Text& a, const Text& b) { return upperCase(a) == upperCase(b); }
 
-bool sameIgnoringCase(const Text& a, const Text& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper(static_cast<unsigned char>(a[i])) != upper(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
-Text withoutTrailingBlanks(const Text& t) {
-  std::size_t n = t.size();
-  while (n > 0 && t[n - 1] == ' ') --n;
-  return t.substr(0, n);
-}
-
-bool isLetter(char c) { return upper(static_cast<unsigned char>(c)) >= 'A' && upper(static_cast<unsigned char>(c)) <= 'Z'; }
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // A path component may hold one dot, and begin with one only as . or ..
 bool componentDotsAllowed(const Text& name, std::size_t from, std::size_t to) {
@@ -127,7 +110,7 @@ bool componentDotsAllowed(const Text& name, std::size_t from, std::size_t to) {
 
 // The name without its trailing blanks, once it has passed the checks.
 Text checkedName(const Text& given) {
-  const Text name = withoutTrailingBlanks(given);
+  const Text name = trimTrailingBlanks(given);
   if (name.empty()) raiseError(52);
   for (const char* device : deviceNames) {
     const std::size_t n = std::strlen(device);
@@ -539,7 +522,7 @@ void openForAppending(const Text& name, int fileNumber) { openForAppending(name,
 void openForAppending(const Text& name, int fileNumber, const Text& spelling) {
   checkNumberFree(fileNumber);
   const Text checked = checkedName(name);
-  const Text typed = withoutTrailingBlanks(spelling);
+  const Text typed = trimTrailingBlanks(spelling);
   const ResolvedName resolved =
       resolveName(checked, sameIgnoringCase(typed, checked) ? typed : checked, appending);
   const Text target = resolved.exists ? followLinks(resolved.path, appending) : resolved.path;
