@@ -123,11 +123,9 @@ void runUnderErrorTrap(void (*body)()) {
   } catch (const ProgramError& e) {
     trapReport(e.number);
   } catch (const std::bad_alloc&) {
-    currentError = 14;
     trapReport(14);
   } catch (const std::length_error&) {
     // A text too long for the memory there is: out of string space too.
-    currentError = 14;
     trapReport(14);
   }
 }
