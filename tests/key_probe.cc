@@ -8,36 +8,26 @@
 #include "app/error_trap.h"
 #include "services/console.h"
 
-namespace {
-
-int argCount = 0;
-char** args = nullptr;
-
-void probe() {
-  using namespace kelvndr;
-  for (int i = 1; i < argCount; ++i) printLine(args[i]);
-  printLine("Ready");
-  for (;;) {
-    const Text key = readKey();
-    if (key.empty()) {
-      waitForInput(1000);
-      continue;
-    }
-    Text shown;
-    for (const char c : key) {
-      if (!shown.empty()) shown += ';';
-      shown += std::to_string(static_cast<unsigned char>(c));
-    }
-    printLine(shown);
-    if (key == "q") endProgram();
-  }
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  kelvndr::installErrorTrap();
-  argCount = argc;
-  args = argv;
-  kelvndr::runUnderErrorTrap(probe);
+  using namespace kelvndr;
+  startConsole();
+  runUnderErrorTrap([&] {
+    for (int i = 1; i < argc; ++i) printLine(argv[i]);
+    printLine("Ready");
+    for (;;) {
+      const std::optional<Text> key = readKey();
+      if (!key) return;
+      if (key->empty()) {
+        waitForInput(1000);
+        continue;
+      }
+      Text shown;
+      for (const char c : *key) {
+        if (!shown.empty()) shown += ';';
+        shown += std::to_string(static_cast<unsigned char>(c));
+      }
+      printLine(shown);
+      if (*key == "q") return;
+    }
+  });
 }

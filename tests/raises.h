@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "app/error_trap.h"
+#include "base/errors.h"
 
 namespace kelvndr::testing {
 
@@ -14,7 +14,7 @@ int errorRaisedBy(F&& f) {
   try {
     f();
   } catch (const ProgramError& e) {
-    return e.number;
+    return numberOf(e.number);
   } catch (const std::bad_alloc&) {
     return 14;
   }

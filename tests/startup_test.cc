@@ -32,9 +32,9 @@ TEST(CommandTail, TypedSpellingKeepsCase) {
 
 TEST(CommandTail, ArgumentsJoinedWithOneBlank) {
   const char* argv[] = {"kelvndr", "reply.msg", "+john", "smith"};
-  setRawTail(4, argv);
-  EXPECT_EQ(commandTail(), "REPLY.MSG +JOHN SMITH");
-  EXPECT_EQ(typedCommandTail(), "reply.msg +john smith");
+  const Text raw = rawTailOf(4, argv);
+  EXPECT_EQ(commandTailOf(raw), "REPLY.MSG +JOHN SMITH");
+  EXPECT_EQ(commandTailOf(raw, false), "reply.msg +john smith");
 }
 
 TEST(PlusPosition, FirstPlusDecides) {

@@ -11,34 +11,30 @@ namespace kelvndr {
 
 namespace {
 
-TrapState state = TrapState::notInForce;
-int currentError = 0;
-int exitStatus = 0;
+// Where a second failure came from, for its report.
 const char* stage = " While Reporting An Error";
 
-struct Meaning {
-  int number;
-  const char* text;
-};
-
-constexpr Meaning meanings[] = {
-    {5, "Illegal function call"},   {14, "Out of string space"},  {24, "Device timeout"},
-    {25, "Device fault"},           {27, "Out of paper"},         {52, "Bad file name or number"},
-    {53, "File not found"},         {54, "Bad file mode"},        {55, "File already open"},
-    {57, "Device I/O error"},       {61, "Disk full"},            {62, "Input past end of file"},
-    {64, "Bad file name"},          {67, "Too many files"},       {68, "Device unavailable"},
-    {70, "Permission denied"},      {71, "Disk not ready"},       {72, "Disk-media error"},
-    {75, "Path/File access error"}, {76, "Path not found"},
-};
+// The error number of the failure being handled: a ProgramError's, or 14 for
+// memory running out (a text too long for the memory there is included).
+// Anything else is not a failure of the program's and goes on up.
+int numberOfCurrentFailure() {
+  try {
+    throw;
+  } catch (const ProgramError& e) {
+    return numberOf(e.number);
+  } catch (const std::bad_alloc&) {
+    return numberOf(ErrorNumber::outOfStringSpace);
+  } catch (const std::length_error&) {
+    return numberOf(ErrorNumber::outOfStringSpace);
+  }
+}
 
 // A failure while the trap runs: say what failed and where, then end without
 // coming back into the trap.
 [[noreturn]] void secondFailureReport(int number) {
-  currentError = number;
-  exitStatus = number;
   try {
     printLine(Text());
-    printLine(errorMeaning(number) + stage);
+    printLine(Text(errorMeaning(number)) + stage);
   } catch (...) {
     // The report goes where it can; the program ends all the same.
   }
@@ -59,75 +55,49 @@ constexpr Meaning meanings[] = {
   } catch (...) {
   }
   stopConsole();
-  std::exit(exitStatus);
+  std::exit(number);
 }
 
-[[noreturn]] void trapReport(int number) {
-  if (state == TrapState::running) secondFailureReport(number);
-  state = TrapState::running;
-  currentError = number;
-  exitStatus = number;
-  try {
-    printLine(Text());
-    printLine("An Error Was Encountered");
-    printText("Error Number");
-    printNumber(static_cast<std::int16_t>(number));
-    printLine(Text());
-    endProgram();
-  } catch (const ProgramError& e) {
-    secondFailureReport(e.number);
-  } catch (const std::bad_alloc&) {
-    secondFailureReport(14);
-  }
+// The trap's report: the line ended, the message, the number.
+void report(int number) {
+  printLine(Text());
+  printLine("An Error Was Encountered");
+  printText("Error Number");
+  printNumber(static_cast<std::int16_t>(number));
+  printLine(Text());
 }
 
 }  // namespace
 
-void installErrorTrap() {
-  state = TrapState::inForce;
-  startConsole();
-}
-
-void raiseError(int number) {
-  currentError = number;
-  throw ProgramError{number};
-}
-
-void endProgram() {
-  currentError = 0;
-  if (state == TrapState::running) {
+void endProgram(int status) {
+  if (status != 0) {
     stage = " While Closing Files";
-    abandonAllFiles();
-  } else {
-    closeAllFiles();
+    try {
+      abandonAllFiles();
+    } catch (...) {
+      secondFailureReport(numberOfCurrentFailure());
+    }
   }
   stopConsole();
-  std::exit(exitStatus);
+  std::exit(status);
 }
 
-Text errorMeaning(int number) {
-  for (const Meaning& m : meanings) {
-    if (m.number == number) return m.text;
-  }
-  return "Unprintable error";
-}
-
-TrapState trapState() { return state; }
-
-int currentErrorNumber() { return currentError; }
-
-void runUnderErrorTrap(void (*body)()) {
+void runUnderErrorTrap(const std::function<void()>& body) {
+  int status = 0;
   try {
     body();
-    endProgram();
-  } catch (const ProgramError& e) {
-    trapReport(e.number);
-  } catch (const std::bad_alloc&) {
-    trapReport(14);
-  } catch (const std::length_error&) {
-    // A text too long for the memory there is: out of string space too.
-    trapReport(14);
+    closeAllFiles();
+  } catch (...) {
+    status = numberOfCurrentFailure();
   }
+  if (status != 0) {
+    try {
+      report(status);
+    } catch (...) {
+      secondFailureReport(numberOfCurrentFailure());
+    }
+  }
+  endProgram(status);
 }
 
 }  // namespace kelvndr

@@ -1,41 +1,25 @@
 // The error trap and the one way the program ends.
 //
-// Every operation that fails calls raiseError, which never returns: it
-// throws a ProgramError that runUnderErrorTrap catches once, at the top.
-// The trap prints its report and ends the program with the error number as
-// exit status; a failure while the trap runs gives the second-failure report.
+// Every operation that fails calls raiseError (base/errors.h), which throws a
+// ProgramError. runUnderErrorTrap catches it once, at the top: the trap
+// prints its report and the program ends with the error number as its exit
+// status. A failure while the trap runs gives the second-failure report.
 #pragma once
 
-#include <string>
+#include <functional>
+
+#include "base/errors.h"
 
 namespace kelvndr {
 
-using Text = std::string;
+// Runs the program's body, then ends the program through endProgram: with
+// status 0 when the body returns, or after the trap's report with the error
+// number it raised (running out of memory is error 14).
+[[noreturn]] void runUnderErrorTrap(const std::function<void()>& body);
 
-// What raiseError throws. Nothing but runUnderErrorTrap (and tests) catches it.
-struct ProgramError {
-  int number;
-};
-
-enum class TrapState { notInForce, inForce, running };
-
-// Puts the trap in force. The program's first action.
-void installErrorTrap();
-
-[[noreturn]] void raiseError(int number);
-
-// Closes every open file, restores the terminal and exits: with status 0,
-// or with the error number that the trap reported.
-[[noreturn]] void endProgram();
-
-// The meaning text of an error number, "Unprintable error" for one without.
-Text errorMeaning(int number);
-
-TrapState trapState();
-int currentErrorNumber();
-
-// Runs the program's body; a failure raised anywhere in it (or running out of
-// memory, which is error 14) is reported by the trap, and the program ends.
-[[noreturn]] void runUnderErrorTrap(void (*body)());
+// Ends the process: every file still open is closed (status 0) or dropped so
+// that it keeps what it held before the run (any other status), the console
+// is written out and restored, and the process exits with `status`.
+[[noreturn]] void endProgram(int status);
 
 }  // namespace kelvndr

@@ -3,18 +3,11 @@
 
 #include "app/error_trap.h"
 #include "app/startup.h"
-
-namespace {
-int argCount = 0;
-char** args = nullptr;
-}  // namespace
+#include "platform/descriptor_io.h"
+#include "services/console.h"
 
 int main(int argc, char** argv) {
-  kelvndr::installErrorTrap();
-  argCount = argc;
-  args = argv;
-  kelvndr::runUnderErrorTrap([] {
-    kelvndr::setRawTail(argCount, args);
-    kelvndr::startProgram();
-  });
+  kelvndr::guardStandardDescriptors();
+  kelvndr::startConsole();
+  kelvndr::runUnderErrorTrap([&] { kelvndr::runProgram(argc, argv); });
 }

@@ -1,6 +1,5 @@
 #include "app/startup.h"
 
-#include "app/error_trap.h"
 #include "quote/message_reading.h"
 #include "services/console.h"
 #include "services/text.h"
@@ -9,8 +8,6 @@
 namespace kelvndr {
 
 namespace {
-
-Text rawTail;
 
 constexpr const char* usageLines[] = {
     "",
@@ -23,18 +20,27 @@ constexpr const char* usageLines[] = {
     "Kelvander 1.0 Should Be Used Within A Batch File. Consult Kelvndr.Doc",
 };
 
+constexpr int longestUserName = 29;
+
+// The command line reads: file name, one blank, '+', name.
+StampRequest stampRequestOf(const Text& tail, const Text& typed, int plus) {
+  StampRequest request;
+  request.fileName = leftPart(tail, plus - 2);
+  request.typedFileName = leftPart(typed, plus - 2);
+  request.userName = midPart(tail, plus + 1, longestUserName);
+  return request;
+}
+
 }  // namespace
 
-void setRawTail(int argc, const char* const* argv) {
+Text rawTailOf(int argc, const char* const* argv) {
   Text raw;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) raw += ' ';
     raw += argv[i];
   }
-  rawTail = raw;
+  return raw;
 }
-
-void setRawTail(const Text& raw) { rawTail = raw; }
 
 Text commandTailOf(const Text& raw, bool upperCaseLetters) {
   std::size_t from = 0;
@@ -44,10 +50,6 @@ Text commandTailOf(const Text& raw, bool upperCaseLetters) {
   return upperCaseLetters ? upperCase(tail) : tail;
 }
 
-Text commandTail() { return commandTailOf(rawTail, true); }
-
-Text typedCommandTail() { return commandTailOf(rawTail, false); }
-
 int plusPosition(const Text& tail) {
   for (int p = 1; p <= textLength(tail); ++p) {
     if (tail[static_cast<std::size_t>(p - 1)] == '+') return p;
@@ -55,14 +57,19 @@ int plusPosition(const Text& tail) {
   return 0;
 }
 
-void startProgram() {
-  const Text tail = commandTail();
+void runProgram(int argc, const char* const* argv) {
+  const Text raw = rawTailOf(argc, argv);
+  const Text tail = commandTailOf(raw);
   if (tail.empty()) {
     for (const char* line : usageLines) printLine(line);
-    endProgram();
+    return;
   }
-  if (const int p = plusPosition(tail); p != 0) enterStampMode(p);
-  enterQuoteMode(tail);
+  const Text typed = commandTailOf(raw, false);
+  if (const int p = plusPosition(tail); p != 0) {
+    runStampMode(stampRequestOf(tail, typed, p));
+    return;
+  }
+  runQuoteMode(tail, typed);
 }
 
 }  // namespace kelvndr

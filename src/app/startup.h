@@ -1,31 +1,22 @@
 // Start-up: the command tail and the choice of mode.
 #pragma once
 
-#include <string>
+#include "base/vocabulary.h"
 
 namespace kelvndr {
 
-using Text = std::string;
+// The raw tail: the program's arguments joined with one blank.
+Text rawTailOf(int argc, const char* const* argv);
 
-// The raw tail is the program's arguments joined with one blank.
-void setRawTail(int argc, const char* const* argv);
-void setRawTail(const Text& raw);
-
-// The command tail: leading blanks skipped, ended by the first carriage
-// return or NUL, a to z upper-cased, trailing blanks kept.
-Text commandTail();
-
-// The same characters in the case in which they were typed: a file that
-// stamp mode creates takes this spelling.
-Text typedCommandTail();
-
-// The rules of commandTail applied to a given raw tail.
+// The command tail of a raw tail: leading blanks skipped, ended by the first
+// carriage return or NUL, a to z upper-cased (unless told not to), trailing
+// blanks kept.
 Text commandTailOf(const Text& raw, bool upperCaseLetters = true);
 
 // 1-based position of the first '+' in tail, 0 when it has none.
 int plusPosition(const Text& tail);
 
-// Usage text, stamp mode or quote mode; never returns.
-[[noreturn]] void startProgram();
+// The usage text, stamp mode or quote mode, as the command line asks.
+void runProgram(int argc, const char* const* argv);
 
 }  // namespace kelvndr

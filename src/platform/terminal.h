@@ -47,17 +47,6 @@ void setSignalCleanup(void (*cleanup)());
 void blockFatalSignals();
 void unblockFatalSignals();
 
-// Writes all bytes, retrying after EINTR and short writes. Returns 0, or the
-// errno of the write that failed. Async-signal-safe.
-int writeAll(int fd, const void* bytes, std::size_t size);
-
-// Waits up to `milliseconds` for input on fd (0: just looks; -1: no limit).
-bool waitReadable(int fd, int milliseconds);
-
-// Reads what is there, at most `size` bytes, retrying after EINTR. Returns the
-// count, 0 at end of input, -1 on error.
-long readSome(int fd, void* bytes, std::size_t size);
-
 // Throws away input typed but not yet read.
 void discardTerminalInput(int fd);
 

@@ -1,6 +1,5 @@
 #include "quote/message_reading.h"
 
-#include "app/error_trap.h"
 #include "quote/quoted_layout.h"
 #include "services/console.h"
 #include "services/line_files.h"
@@ -38,7 +37,7 @@ MessageFields headerFields() {
   return fields;
 }
 
-void enterQuoteMode(const Text& fileName) {
+void runQuoteMode(const Text& fileName, const Text& /*typedName*/) {
   openForReading(fileName, messageFile);
   printLine(Text());
   printLine(banner());
@@ -62,18 +61,17 @@ void enterQuoteMode(const Text& fileName) {
   if (textEquals(lineAt(1), processedMarker())) {
     printLine(Text());
     printLine("This Is A Message Written By You That Is Already Kelvandered");
-    endProgram();
+    return;
   }
 
   printLine(Text());
   printLine("Press [Enter] To Continue Or [Esc] to Abort");
   for (;;) {
-    const Text key = readKey();
-    if (key.empty()) {
+    const std::optional<Text> key = readKey();
+    if (!key || textEquals(*key, charText(escKey))) return;  // input ended, or Esc
+    if (key->empty()) {
       waitForInput(keyPollMilliseconds);
-    } else if (textEquals(key, charText(escKey))) {
-      endProgram();
-    } else if (textEquals(key, charText(enterKey))) {
+    } else if (textEquals(*key, charText(enterKey))) {
       break;
     }
   }

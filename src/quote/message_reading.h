@@ -3,11 +3,9 @@
 // was quoted before, and asks whether to go on.
 #pragma once
 
-#include <string>
+#include "base/vocabulary.h"
 
 namespace kelvndr {
-
-using Text = std::string;
 
 struct MessageFields {
   Text date;     // line 3, columns 7 to 35, trailing blanks removed
@@ -22,7 +20,8 @@ Text processedMarker();
 // The header fields of the lines in the line store.
 MessageFields headerFields();
 
-// Quote mode for the file named `fileName` (the command tail); never returns.
-[[noreturn]] void enterQuoteMode(const Text& fileName);
+// Quote mode for the file named `fileName` (the command tail), typed as
+// `typedName`.
+void runQuoteMode(const Text& fileName, const Text& typedName);
 
 }  // namespace kelvndr

@@ -1,6 +1,5 @@
 #include "quote/quoted_layout.h"
 
-#include "app/error_trap.h"
 #include "services/console.h"
 #include "services/line_files.h"
 #include "services/line_store.h"
@@ -77,7 +76,6 @@ void writeQuotedMessage(const Text& fileName, int lineCount, const MessageFields
 
   setTextColours(7, 0);
   printLine(Text());
-  endProgram();
 }
 
 }  // namespace kelvndr

@@ -17,8 +17,8 @@ namespace kelvndr {
 // is the empty text, so a copy that runs past the last line stays in bounds.
 std::vector<int> copySteps(int lineCount);
 
-// Rewrites the file and ends the program.
-[[noreturn]] void writeQuotedMessage(const Text& fileName, int lineCount,
+// Rewrites the file.
+void writeQuotedMessage(const Text& fileName, int lineCount,
                                      const MessageFields& fields);
 
 }  // namespace kelvndr

@@ -2,8 +2,9 @@
 
 #include <cerrno>
 
-#include "app/error_trap.h"
+#include "base/errors.h"
 #include "platform/cp437.h"
+#include "platform/descriptor_io.h"
 #include "platform/terminal.h"
 #include "services/key_decoder.h"
 #include "services/text.h"
@@ -47,6 +48,7 @@ int nextColourBuffer = 0;
 
 unsigned char keyBytes[64];
 std::size_t keyCount = 0;
+bool inputEnded = false;
 
 void buildColourSequence(char* out, int foreground, int background) {
   const int fg = foregroundSgr[foreground % 16];
@@ -74,7 +76,7 @@ void writeOut(const char* bytes, std::size_t size) {
   // report itself cannot fail again.
   if (error == EIO && !console.outputIsTerminal) {
     console.outputFaulted = true;
-    raiseError(57);
+    raiseError(ErrorNumber::deviceIoError);
   }
 }
 
@@ -138,12 +140,15 @@ void writeItem(const Text& t) {
 }
 
 // Reads what the keyboard has sent within `milliseconds`. The terminal
-// going away ends the program as the end of redirected input does.
+// going away is the end of input, as for redirected input.
 bool readMoreKeyBytes(int milliseconds) {
-  if (keyCount == sizeof keyBytes) return false;
+  if (keyCount == sizeof keyBytes || inputEnded) return false;
   if (!waitReadable(stdinFd, milliseconds)) return false;
   const long n = readSome(stdinFd, keyBytes + keyCount, sizeof keyBytes - keyCount);
-  if (n <= 0) endProgram();
+  if (n <= 0) {
+    inputEnded = true;
+    return false;
+  }
   keyCount += static_cast<std::size_t>(n);
   return true;
 }
@@ -160,9 +165,12 @@ void dropKeyBytes(std::size_t n) {
   keyCount -= n;
 }
 
-Text readTerminalKey() {
+std::optional<Text> readTerminalKey() {
   for (;;) {
-    if (keyCount == 0 && !readMoreKeyBytes(0)) return Text();
+    if (keyCount == 0 && !readMoreKeyBytes(0)) {
+      if (inputEnded) return std::nullopt;
+      return Text();
+    }
     Decoded d = decodeWaiting(true);
     if (d.status == DecodeStatus::incomplete) {
       if (readMoreKeyBytes(escapeDelayMs)) continue;
@@ -173,9 +181,9 @@ Text readTerminalKey() {
   }
 }
 
-Text readRedirectedKey() {
+std::optional<Text> readRedirectedKey() {
   unsigned char b = 0;
-  if (readSome(stdinFd, &b, 1) != 1) endProgram();
+  if (readSome(stdinFd, &b, 1) != 1) return std::nullopt;
   if (b == '\n') b = '\r';
   return Text(1, static_cast<char>(b));
 }
@@ -231,7 +239,7 @@ void printNumber(std::int16_t value) {
   writeItem(t);
 }
 
-Text readKey() { return console.inputIsTerminal ? readTerminalKey() : readRedirectedKey(); }
+std::optional<Text> readKey() { return console.inputIsTerminal ? readTerminalKey() : readRedirectedKey(); }
 
 void waitForInput(int milliseconds) {
   if (!console.inputIsTerminal || keyCount > 0) return;
@@ -239,7 +247,7 @@ void waitForInput(int milliseconds) {
 }
 
 void setTextColours(int foreground, int background) {
-  if (foreground < 0 || foreground > 31 || background < 0 || background > 15) raiseError(5);
+  if (foreground < 0 || foreground > 31 || background < 0 || background > 15) raiseError(ErrorNumber::illegalFunctionCall);
   if (!console.colours) return;
   buildColourSequence(colourBuffers[nextColourBuffer], foreground, background);
   console.colourPending = true;
@@ -257,7 +265,11 @@ void waitForAnyKey() {
     readRedirectedKey();
     return;
   }
-  while (readTerminalKey().empty()) waitReadable(stdinFd, -1);
+  for (;;) {
+    const std::optional<Text> key = readTerminalKey();
+    if (!key || !key->empty()) return;
+    waitReadable(stdinFd, -1);
+  }
 }
 
 int currentColumn() { return console.column; }

@@ -9,11 +9,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <optional>
+#include "base/vocabulary.h"
 
 namespace kelvndr {
-
-using Text = std::string;
 
 // Looks at standard input and output, puts a terminal on standard input into
 // single-key mode (without flushing typed-ahead keys) and installs the signal
@@ -31,8 +30,8 @@ void printNumber(std::int16_t value);
 // The next key: the empty text when none is waiting (on a terminal), one
 // character, or code 0 and a scan code for a key that produces no character.
 // With standard input redirected: the next byte, waiting for it; a line feed
-// counts as Enter (13); at end of input the program ends through endProgram.
-Text readKey();
+// counts as Enter (13). No key at all (nullopt) once input has ended.
+std::optional<Text> readKey();
 
 // Waits until input arrives or the time runs out, whichever comes first, so
 // that a loop polling readKey uses no CPU while nothing happens.

@@ -4,11 +4,9 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include "base/vocabulary.h"
 
 namespace kelvndr {
-
-using Text = std::string;
 
 enum class DecodeStatus {
   key,         // a whole key was decoded; `length` bytes were used

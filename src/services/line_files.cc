@@ -5,7 +5,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "app/error_trap.h"
+#include "base/errors.h"
 #include "platform/host_files.h"
 #include "platform/terminal.h"
 #include "services/text.h"
@@ -13,6 +13,8 @@
 namespace kelvndr {
 
 namespace {
+
+using E = ErrorNumber;
 
 constexpr int maxFileNumber = 255;
 constexpr std::size_t bufferSize = 512;
@@ -37,48 +39,48 @@ enum Column { reading = 0, writing = 1, appending = 2 };
 // and the like.
 struct OpenRefusal {
   int hostError;
-  int number[3];
+  ErrorNumber number[3];
 };
 
 constexpr OpenRefusal openRefusals[] = {
-    {ENOENT, {53, 76, 76}},        // for writing the file is created: the directory is missing
-    {ENOTDIR, {76, 76, 76}},       // a component of the path is a file
-    {ELOOP, {76, 76, 76}},         // symbolic links that lead nowhere
-    {EACCES, {75, 75, 75}},        // a read-only file, no permission
-    {EPERM, {75, 75, 75}},         // an immutable file
-    {EISDIR, {75, 75, 75}},        //
-    {EROFS, {70, 70, 70}},         // a write-protected disk
-    {ETXTBSY, {70, 70, 70}},       // a program being run: a sharing conflict
-    {EAGAIN, {70, 70, 70}},        // a lease or a mandatory lock held by another program
-    {EBUSY, {70, 70, 70}},         //
-    {ENOSPC, {53, 67, 67}},        // no room for another entry
-    {EDQUOT, {53, 67, 67}},        //
-    {ENAMETOOLONG, {64, 64, 64}},  //
-    {ENXIO, {68, 68, 68}},         // a FIFO without a reader, a device that is not there
-    {ENODEV, {68, 68, 68}},        //
-    {EIO, {57, 57, 57}},           //
+    {ENOENT, {E::fileNotFound, E::pathNotFound, E::pathNotFound}},        // for writing the file is created: the directory is missing
+    {ENOTDIR, {E::pathNotFound, E::pathNotFound, E::pathNotFound}},       // a component of the path is a file
+    {ELOOP, {E::pathNotFound, E::pathNotFound, E::pathNotFound}},         // symbolic links that lead nowhere
+    {EACCES, {E::pathFileAccessError, E::pathFileAccessError, E::pathFileAccessError}},        // a read-only file, no permission
+    {EPERM, {E::pathFileAccessError, E::pathFileAccessError, E::pathFileAccessError}},         // an immutable file
+    {EISDIR, {E::pathFileAccessError, E::pathFileAccessError, E::pathFileAccessError}},        //
+    {EROFS, {E::permissionDenied, E::permissionDenied, E::permissionDenied}},         // a write-protected disk
+    {ETXTBSY, {E::permissionDenied, E::permissionDenied, E::permissionDenied}},       // a program being run: a sharing conflict
+    {EAGAIN, {E::permissionDenied, E::permissionDenied, E::permissionDenied}},        // a lease or a mandatory lock held by another program
+    {EBUSY, {E::permissionDenied, E::permissionDenied, E::permissionDenied}},         //
+    {ENOSPC, {E::fileNotFound, E::tooManyFiles, E::tooManyFiles}},        // no room for another entry
+    {EDQUOT, {E::fileNotFound, E::tooManyFiles, E::tooManyFiles}},        //
+    {ENAMETOOLONG, {E::badFileName, E::badFileName, E::badFileName}},  //
+    {ENXIO, {E::deviceUnavailable, E::deviceUnavailable, E::deviceUnavailable}},         // a FIFO without a reader, a device that is not there
+    {ENODEV, {E::deviceUnavailable, E::deviceUnavailable, E::deviceUnavailable}},        //
+    {EIO, {E::deviceIoError, E::deviceIoError, E::deviceIoError}},           //
 };
-constexpr int otherOpenRefusal[3] = {53, 67, 75};
+constexpr ErrorNumber otherOpenRefusal[3] = {E::fileNotFound, E::tooManyFiles, E::pathFileAccessError};
 
 // Reading, writing, syncing and renaming into place.
 struct TransferFailure {
   int hostError;
-  int number;
+  ErrorNumber number;
 };
 
 constexpr TransferFailure transferFailures[] = {
-    {ENOSPC, 61}, {EDQUOT, 61}, {EFBIG, 61}, {EIO, 57}, {EROFS, 70}, {EAGAIN, 70}, {ETXTBSY, 70},
+    {ENOSPC, E::diskFull}, {EDQUOT, E::diskFull}, {EFBIG, E::diskFull}, {EIO, E::deviceIoError}, {EROFS, E::permissionDenied}, {EAGAIN, E::permissionDenied}, {ETXTBSY, E::permissionDenied},
 };
-constexpr int otherTransferFailure = 75;
+constexpr ErrorNumber otherTransferFailure = E::pathFileAccessError;
 
-int openRefusalNumber(int hostError, Column column) {
+ErrorNumber openRefusalNumber(int hostError, Column column) {
   for (const OpenRefusal& r : openRefusals) {
     if (r.hostError == hostError) return r.number[column];
   }
   return otherOpenRefusal[column];
 }
 
-int transferFailureNumber(int hostError) {
+ErrorNumber transferFailureNumber(int hostError) {
   for (const TransferFailure& f : transferFailures) {
     if (f.hostError == hostError) return f.number;
   }
@@ -111,25 +113,25 @@ bool componentDotsAllowed(const Text& name, std::size_t from, std::size_t to) {
 // The name without its trailing blanks, once it has passed the checks.
 Text checkedName(const Text& given) {
   const Text name = trimTrailingBlanks(given);
-  if (name.empty()) raiseError(52);
+  if (name.empty()) raiseError(E::badFileNameOrNumber);
   for (const char* device : deviceNames) {
     const std::size_t n = std::strlen(device);
-    if (name.size() >= n && sameIgnoringCase(name.substr(0, n), device)) raiseError(68);
+    if (name.size() >= n && sameIgnoringCase(name.substr(0, n), device)) raiseError(E::deviceUnavailable);
   }
   for (std::size_t i = 0; i < name.size(); ++i) {
     const auto c = static_cast<unsigned char>(name[i]);
     if (c == ':' && i == 1 && isLetter(name[0])) continue;
-    if (c < 32 || std::strchr(forbiddenInName, c) != nullptr) raiseError(64);
+    if (c < 32 || std::strchr(forbiddenInName, c) != nullptr) raiseError(E::badFileName);
   }
   std::size_t start = 0;
   for (std::size_t i = 0; i <= name.size(); ++i) {
     if (i == name.size() || isSeparator(name[i])) {
-      if (!componentDotsAllowed(name, start, i)) raiseError(64);
+      if (!componentDotsAllowed(name, start, i)) raiseError(E::badFileName);
       start = i + 1;
     }
   }
   // A drive letter: this host has no disk units.
-  if (name.size() >= 2 && name[1] == ':') raiseError(68);
+  if (name.size() >= 2 && name[1] == ':') raiseError(E::deviceUnavailable);
   return name;
 }
 
@@ -183,7 +185,7 @@ ResolvedName resolveName(const Text& name, const Text& spelling, Column column) 
     Text found;
     const int error = host::findEntry(directory, component, found);
     if (error == ENOENT) {
-      if (!last) raiseError(76);
+      if (!last) raiseError(E::pathNotFound);
       resolved.path = joinPath(directory, spelling.substr(end - component.size(), component.size()));
       resolved.exists = false;
     } else if (error != 0) {
@@ -195,7 +197,7 @@ ResolvedName resolveName(const Text& name, const Text& spelling, Column column) 
       directory = joinPath(directory, found);
     }
   }
-  if (resolved.path.size() >= maxPath) raiseError(64);
+  if (resolved.path.size() >= maxPath) raiseError(E::badFileName);
   return resolved;
 }
 
@@ -212,7 +214,7 @@ Text followLinks(Text path, Column column) {
     const int linkError = host::linkTarget(path.c_str(), target);
     if (linkError != 0) raiseError(openRefusalNumber(linkError, column));
     path = (!target.empty() && target[0] == '/') ? target : joinPath(directoryOf(path), target);
-    if (path.size() >= maxPath) raiseError(64);
+    if (path.size() >= maxPath) raiseError(E::badFileName);
   }
   raiseError(openRefusalNumber(ELOOP, column));
 }
@@ -299,14 +301,14 @@ void abandon(OpenFile& f) {
 }
 
 void checkNumberFree(int fileNumber) {
-  if (fileNumber < 1 || fileNumber > maxFileNumber) raiseError(52);
-  if (files[fileNumber].mode != Mode::closed) raiseError(55);
+  if (fileNumber < 1 || fileNumber > maxFileNumber) raiseError(E::badFileNameOrNumber);
+  if (files[fileNumber].mode != Mode::closed) raiseError(E::fileAlreadyOpen);
 }
 
 OpenFile& openRecord(int fileNumber) {
-  if (fileNumber < 1 || fileNumber > maxFileNumber) raiseError(52);
+  if (fileNumber < 1 || fileNumber > maxFileNumber) raiseError(E::badFileNameOrNumber);
   OpenFile& f = files[fileNumber];
-  if (f.mode == Mode::closed) raiseError(52);
+  if (f.mode == Mode::closed) raiseError(E::badFileNameOrNumber);
   return f;
 }
 
@@ -315,9 +317,9 @@ void checkNotOpenElsewhere(const host::FileStatus* status, const Text& target) {
   for (const OpenFile& f : files) {
     if (f.mode == Mode::closed) continue;
     if (status != nullptr && f.identified && f.device == status->device && f.inode == status->inode) {
-      raiseError(55);
+      raiseError(E::fileAlreadyOpen);
     }
-    if (f.mode == Mode::writing && target == f.target) raiseError(55);
+    if (f.mode == Mode::writing && target == f.target) raiseError(E::fileAlreadyOpen);
   }
 }
 
@@ -356,7 +358,7 @@ int openRegular(const Text& path, host::Access access, Column column, host::File
   }
   if (status.kind != host::EntryKind::regular) {
     host::closeHandle(fd);
-    raiseError(status.kind == host::EntryKind::directory ? 75 : 68);
+    raiseError(status.kind == host::EntryKind::directory ? E::pathFileAccessError : E::deviceUnavailable);
   }
   return 0;
 }
@@ -397,7 +399,7 @@ bool dataHasEnded(OpenFile& f) {
 }
 
 void appendToLine(Text& line, const unsigned char* bytes, std::size_t count) {
-  if (count > maxLineLength - line.size()) raiseError(5);
+  if (count > maxLineLength - line.size()) raiseError(E::illegalFunctionCall);
   line.append(reinterpret_cast<const char*>(bytes), count);
 }
 
@@ -418,7 +420,7 @@ void sendBuffer(OpenFile& f) {
 
 void putBytes(int fileNumber, const char* bytes, std::size_t count) {
   OpenFile& f = openRecord(fileNumber);
-  if (f.mode == Mode::reading) raiseError(54);
+  if (f.mode == Mode::reading) raiseError(E::badFileMode);
   while (count > 0) {
     if (f.end == bufferSize) sendBuffer(f);
     const std::size_t n = std::min(count, bufferSize - f.end);
@@ -457,7 +459,7 @@ void openForReading(const Text& name, int fileNumber) {
   checkNumberFree(fileNumber);
   const Text checked = checkedName(name);
   const ResolvedName resolved = resolveName(checked, checked, reading);
-  if (!resolved.exists) raiseError(53);
+  if (!resolved.exists) raiseError(E::fileNotFound);
   host::FileStatus status;
   int fd = -1;
   const int error = openRegular(resolved.path, host::Access::readOnly, reading, status, fd);
@@ -491,7 +493,7 @@ void openForWriting(const Text& name, int fileNumber) {
   Text leaf = lastComponentOf(target).substr(0, maxNameInTemporary);
   Text temporary = joinPath(directoryOf(target), "." + leaf);
   temporary += temporarySuffix;
-  if (temporary.size() >= maxPath) raiseError(64);
+  if (temporary.size() >= maxPath) raiseError(E::badFileName);
 
   registerCleanup();
   OpenFile& f = files[fileNumber];
@@ -553,7 +555,7 @@ void openForAppending(const Text& name, int fileNumber, const Text& spelling) {
     const int error = host::readAt(fd, tail, window, size - static_cast<off_t>(window), got);
     if (error != 0 || got != window) {
       host::closeHandle(fd);
-      raiseError(error != 0 ? transferFailureNumber(error) : 57);
+      raiseError(error != 0 ? transferFailureNumber(error) : E::deviceIoError);
     }
     const void* eof = std::memchr(tail, endOfFileByte, window);
     const std::size_t from = eof ? static_cast<std::size_t>(static_cast<const unsigned char*>(eof) - tail) : window;
@@ -588,13 +590,13 @@ void openForAppending(const Text& name, int fileNumber, const Text& spelling) {
 
 bool atEnd(int fileNumber) {
   OpenFile& f = openRecord(fileNumber);
-  if (f.mode != Mode::reading) raiseError(54);
+  if (f.mode != Mode::reading) raiseError(E::badFileMode);
   return dataHasEnded(f);
 }
 
 Text readLine(int fileNumber) {
   OpenFile& f = openRecord(fileNumber);
-  if (f.mode != Mode::reading || dataHasEnded(f)) raiseError(62);
+  if (f.mode != Mode::reading || dataHasEnded(f)) raiseError(E::inputPastEndOfFile);
   Text line;
   while (!dataHasEnded(f)) {
     const unsigned char* run = f.buffer + f.start;

@@ -21,11 +21,9 @@
 // puts the file back as it was before it.
 #pragma once
 
-#include <string>
+#include "base/vocabulary.h"
 
 namespace kelvndr {
-
-using Text = std::string;
 
 void openForReading(const Text& name, int fileNumber);
 void openForWriting(const Text& name, int fileNumber);

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/error_trap.h"
+#include "base/errors.h"
 
 namespace kelvndr {
 
@@ -18,9 +18,9 @@ const Text emptyText;
 }  // namespace
 
 void storeLine(int slot, Text line) {
-  if (slot != static_cast<int>(slots.size()) + 1) raiseError(5);
+  if (slot != static_cast<int>(slots.size()) + 1) raiseError(ErrorNumber::illegalFunctionCall);
   const std::size_t cost = line.size() + slotOverhead;
-  if (cost > lineStoreBudget - bytesUsed) raiseError(14);
+  if (cost > lineStoreBudget - bytesUsed) raiseError(ErrorNumber::outOfStringSpace);
   slots.push_back(std::move(line));
   bytesUsed += cost;
 }

@@ -4,11 +4,9 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include "base/vocabulary.h"
 
 namespace kelvndr {
-
-using Text = std::string;
 
 // Every line costs its length plus a fixed overhead against this budget.
 inline constexpr std::size_t lineStoreBudget = std::size_t{64} << 20;

@@ -1,6 +1,6 @@
 #include "services/text.h"
 
-#include "app/error_trap.h"
+#include "base/errors.h"
 
 namespace kelvndr {
 
@@ -16,7 +16,7 @@ void appendTwoDigits(Text& out, int value) {
 }
 
 void checkCount(int count) {
-  if (count < 0 || count > maxTextLength) raiseError(5);
+  if (count < 0 || count > maxTextLength) raiseError(ErrorNumber::illegalFunctionCall);
 }
 
 }  // namespace
@@ -24,7 +24,7 @@ void checkCount(int count) {
 bool textEquals(const Text& a, const Text& b) { return a == b; }
 
 Text joinText(const Text& a, const Text& b) {
-  if (a.size() + b.size() > static_cast<std::size_t>(maxTextLength)) raiseError(5);
+  if (a.size() + b.size() > static_cast<std::size_t>(maxTextLength)) raiseError(ErrorNumber::illegalFunctionCall);
   Text joined;
   joined.reserve(a.size() + b.size());
   joined += a;
@@ -33,19 +33,19 @@ Text joinText(const Text& a, const Text& b) {
 }
 
 Text charText(int code) {
-  if (code < 0 || code > 255) raiseError(5);
+  if (code < 0 || code > 255) raiseError(ErrorNumber::illegalFunctionCall);
   return Text(1, static_cast<char>(code));
 }
 
 int textLength(const Text& t) { return static_cast<int>(t.size()); }
 
 Text leftPart(const Text& t, int count) {
-  if (count < 0) raiseError(5);
+  if (count < 0) raiseError(ErrorNumber::illegalFunctionCall);
   return t.substr(0, static_cast<std::size_t>(count));
 }
 
 Text midPart(const Text& t, int start, int count) {
-  if (count < 0 || start < 1) raiseError(5);
+  if (count < 0 || start < 1) raiseError(ErrorNumber::illegalFunctionCall);
   if (static_cast<std::size_t>(start) > t.size()) return Text();
   return t.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count));
 }
@@ -67,7 +67,7 @@ Text blanks(int count) { return repeatChar(count, ' '); }
 
 Text repeatChar(int count, int code) {
   checkCount(count);
-  if (code < 0 || code > 255) raiseError(5);
+  if (code < 0 || code > 255) raiseError(ErrorNumber::illegalFunctionCall);
   return Text(static_cast<std::size_t>(count), static_cast<char>(code));
 }
 

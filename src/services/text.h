@@ -5,13 +5,11 @@
 // taken as 14 by the error trap).
 #pragma once
 
-#include <string>
+#include "base/vocabulary.h"
 
 #include "platform/clock.h"
 
 namespace kelvndr {
-
-using Text = std::string;
 
 inline constexpr int maxTextLength = 32767;
 inline constexpr int lineWidth = 80;

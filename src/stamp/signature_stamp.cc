@@ -1,7 +1,5 @@
 #include "stamp/signature_stamp.h"
 
-#include "app/error_trap.h"
-#include "app/startup.h"
 #include "services/console.h"
 #include "services/line_files.h"
 #include "services/text.h"
@@ -11,7 +9,6 @@ namespace kelvndr {
 namespace {
 
 constexpr int stampedFile = 1;
-constexpr int longestUserName = 29;
 
 }  // namespace
 
@@ -26,21 +23,15 @@ Text stampText(const Text& userName) {
   return joinText(stamp, repeatChar(2, 175));
 }
 
-void enterStampMode(int plusPosition) {
-  const Text tail = commandTail();
-  // The command line reads: file name, one blank, '+', name.
-  const Text fileName = leftPart(tail, plusPosition - 2);
-  const Text userName = midPart(tail, plusPosition + 1, longestUserName);
-  const Text stamp = centre(stampText(userName));
-
-  openForAppending(fileName, stampedFile, leftPart(typedCommandTail(), plusPosition - 2));
+void runStampMode(const StampRequest& request) {
+  const Text stamp = centre(stampText(request.userName));
+  openForAppending(request.fileName, stampedFile, request.typedFileName);
   printText("Adding Your Name and the Date and Time Stamp..");
   writeLine(stampedFile, Text());
   printText(".");
   writeLine(stampedFile, stamp);
   printText(".");
   closeFile(stampedFile);
-  endProgram();
 }
 
 }  // namespace kelvndr

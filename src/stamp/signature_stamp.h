@@ -2,18 +2,21 @@
 // user, with the date and time, to the file named before the '+'.
 #pragma once
 
-#include <string>
+#include "base/vocabulary.h"
 
 namespace kelvndr {
 
-using Text = std::string;
+// What the command line gives stamp mode.
+struct StampRequest {
+  Text fileName;       // as the command tail has it (upper-cased)
+  Text typedFileName;  // as it was typed: a file that is created takes this case
+  Text userName;       // at most 29 characters
+};
 
 // The stamp text for a user name: two 174s, " Written by ", the name,
 // " on ", the date, " at ", the time, a blank and two 175s.
 Text stampText(const Text& userName);
 
-// Stamp mode with the 1-based position of the first '+' in the command tail;
-// never returns.
-[[noreturn]] void enterStampMode(int plusPosition);
+void runStampMode(const StampRequest& request);
 
 }  // namespace kelvndr

@@ -1,0 +1,47 @@
+// Failures: every operation that fails calls raiseError, which never returns.
+// It throws a ProgramError that the error trap catches once, at the top; no
+// caller checks results.
+#pragma once
+
+#include "base/vocabulary.h"
+
+namespace kelvndr {
+
+// The fixed numbering of failures; errorMeaning gives each one's text.
+enum class ErrorNumber : int {
+  illegalFunctionCall = 5,   // an argument out of range
+  outOfStringSpace = 14,     // no memory left for a text
+  deviceTimeout = 24,        //
+  deviceFault = 25,          // a device reports a write fault
+  outOfPaper = 27,           //
+  badFileNameOrNumber = 52,  // an empty name, a file number not open
+  fileNotFound = 53,         //
+  badFileMode = 54,          // a file used against the mode it was opened in
+  fileAlreadyOpen = 55,      //
+  deviceIoError = 57,        // a disk or device failure not covered below
+  diskFull = 61,             //
+  inputPastEndOfFile = 62,   //
+  badFileName = 64,          // a forbidden character or a wildcard
+  tooManyFiles = 67,         // no handle or directory entry left
+  deviceUnavailable = 68,    // a device or disk unit this host does not have
+  permissionDenied = 70,     // write-protected, or another program's lock
+  diskNotReady = 71,         //
+  diskMediaError = 72,       //
+  pathFileAccessError = 75,  // access refused for another reason
+  pathNotFound = 76,         //
+};
+
+// What raiseError throws. Nothing but the error trap (and tests) catches it.
+struct ProgramError {
+  ErrorNumber number;
+};
+
+[[noreturn]] void raiseError(ErrorNumber number);
+
+// The number as the report shows it.
+constexpr int numberOf(ErrorNumber number) { return static_cast<int>(number); }
+
+// The meaning text of an error number, "Unprintable error" for one without.
+const char* errorMeaning(int number);
+
+}  // namespace kelvndr
