@@ -1,16 +1,18 @@
 /* Times whole processes side by side, round by round.
  *
- *   harness -n ROUNDS [-w WARMUP] -s SRC -c COPY -i INPUT [-C DIR]
- *           -- NAME OUT ARG... [-- NAME OUT ARG...]...
+ *   harness -n ROUNDS [-w WARMUP] -s SRC -i INPUT [-C DIR]
+ *           -- NAME COPY OUT ARG... [-- NAME COPY OUT ARG...]...
  *
  * Every round runs each command once, starting from a different command
  * each round so that none is always first. Before each run, outside the
- * timed part, COPY is made afresh from SRC and synced (or only removed when
- * the command writes its output there). A run is fork, exec and wait4 with
+ * timed part, the copies of all the commands are removed and the command's
+ * own COPY is made afresh from SRC and synced (or left absent when the
+ * command writes its output there). A run is fork, exec and wait4 with
  * standard input from INPUT and standard output to OUT, timed on the
  * monotonic clock; wait4 gives its peak resident set and page faults. DIR,
- * when given, is the working directory of every command. In OUT and in the
- * arguments, "{src}" and "{copy}" stand for SRC and COPY.
+ * when given, is the working directory of the harness and of every
+ * command, so relative paths are taken from there. In OUT and in the arguments, "{src}" and
+ * "{copy}" stand for SRC and the command's COPY.
  *
  * A shared machine is noisy, and the noise comes in bursts that hit
  * neighbouring runs alike, so what counts is the ratio of two commands
@@ -40,6 +42,7 @@ enum { maxCommands = 8 };
 
 struct command {
   const char *name;
+  const char *copy;
   const char *out;
   char **argv;
   double *wall; /* seconds, one per counted round */
@@ -47,7 +50,7 @@ struct command {
   double *minflt;
 };
 
-static const char *src, *copy, *input, *workDir;
+static const char *src, *input, *workDir;
 
 static void die(const char *format, const char *what) {
   fprintf(stderr, "harness: ");
@@ -61,7 +64,7 @@ static void dieErrno(const char *what) {
   exit(1);
 }
 
-static const char *expand(const char *word) {
+static const char *expand(const char *word, const char *copy) {
   if (strcmp(word, "{src}") == 0) return src;
   if (strcmp(word, "{copy}") == 0) return copy;
   return word;
@@ -88,8 +91,10 @@ static void syncDirectoryOf(const char *path) {
 
 /* A new file each time, as the program under test leaves a new one behind
  * too; synced, so that no run pays for flushing what the last one left. */
-static void prepare(const struct command *c) {
-  if (unlink(copy) != 0 && errno != ENOENT) dieErrno(copy);
+static void prepare(const struct command *commands, int count, const struct command *c) {
+  for (int k = 0; k < count; ++k)
+    if (unlink(commands[k].copy) != 0 && errno != ENOENT) dieErrno(commands[k].copy);
+  const char *copy = c->copy;
   if (strcmp(c->out, "{copy}") == 0) {
     syncDirectoryOf(copy);
     return;
@@ -118,7 +123,7 @@ static void prepare(const struct command *c) {
 static double seconds(const struct timespec *t) { return (double)t->tv_sec + (double)t->tv_nsec * 1e-9; }
 
 static void run(const struct command *c, int round, double *wall, struct rusage *usage) {
-  const char *out = expand(c->out);
+  const char *out = expand(c->out, c->copy);
   struct timespec start, end;
   clock_gettime(CLOCK_MONOTONIC, &start);
   pid_t pid = fork();
@@ -129,7 +134,6 @@ static void run(const struct command *c, int round, double *wall, struct rusage 
     if (in < 0 || o < 0 || dup2(in, 0) < 0 || dup2(o, 1) < 0) _exit(126);
     close(in);
     close(o);
-    if (workDir && chdir(workDir) != 0) _exit(126);
     execvp(c->argv[0], c->argv);
     _exit(127);
   }
@@ -173,13 +177,13 @@ int main(int argc, char **argv) {
     if (strcmp(argv[i], "-n") == 0) rounds = number(value);
     else if (strcmp(argv[i], "-w") == 0) warmup = number(value);
     else if (strcmp(argv[i], "-s") == 0) src = value;
-    else if (strcmp(argv[i], "-c") == 0) copy = value;
     else if (strcmp(argv[i], "-i") == 0) input = value;
     else if (strcmp(argv[i], "-C") == 0) workDir = value;
     else die("unknown option %s", argv[i]);
   }
-  if (rounds < 1 || !src || !copy || !input || i >= argc)
-    die("%s", "usage: harness -n ROUNDS [-w WARMUP] -s SRC -c COPY -i INPUT [-C DIR] -- NAME OUT ARG... [-- ...]");
+  if (rounds < 1 || !src || !input || i >= argc)
+    die("%s", "usage: harness -n ROUNDS [-w WARMUP] -s SRC -i INPUT [-C DIR] -- NAME COPY OUT ARG... [-- ...]");
+  if (workDir && chdir(workDir) != 0) dieErrno(workDir);
 
   struct command commands[maxCommands];
   int count = 0;
@@ -187,24 +191,25 @@ int main(int argc, char **argv) {
     ++i; /* the "--" */
     int first = i;
     while (i < argc && strcmp(argv[i], "--") != 0) ++i;
-    if (i - first < 3) die("%s", "each command needs NAME OUT and a program");
+    if (i - first < 4) die("%s", "each command needs NAME, COPY, OUT and a program");
     if (count == maxCommands) die("%s", "too many commands");
     struct command *c = &commands[count++];
     c->name = argv[first];
-    c->out = argv[first + 1];
-    int words = i - first - 2;
+    c->copy = argv[first + 1];
+    c->out = argv[first + 2];
+    int words = i - first - 3;
     c->argv = calloc((size_t)words + 1, sizeof *c->argv);
     c->wall = calloc((size_t)rounds, sizeof(double));
     c->rss = calloc((size_t)rounds, sizeof(double));
     c->minflt = calloc((size_t)rounds, sizeof(double));
     if (!c->argv || !c->wall || !c->rss || !c->minflt) die("%s", "out of memory");
-    for (int k = 0; k < words; ++k) c->argv[k] = (char *)expand(argv[first + 2 + k]);
+    for (int k = 0; k < words; ++k) c->argv[k] = (char *)expand(argv[first + 3 + k], c->copy);
   }
 
   for (int round = 0; round < warmup + rounds; ++round) {
     for (int k = 0; k < count; ++k) {
       const struct command *c = &commands[(round + k) % count];
-      prepare(c);
+      prepare(commands, count, c);
       double wall;
       struct rusage usage;
       run(c, round, &wall, &usage);
@@ -216,7 +221,7 @@ int main(int argc, char **argv) {
       }
     }
   }
-  unlink(copy);
+  for (int k = 0; k < count; ++k) unlink(commands[k].copy);
 
   double *ratios = calloc((size_t)rounds, sizeof(double));
   double *walls = calloc((size_t)rounds, sizeof(double));
