@@ -167,7 +167,7 @@ class SmallDisk {
 
 struct RewriteStage {
   const char* name;
-  long freePages;
+  double freeBlocks;  // room left on the disk, in blocks of the rewrite
 };
 void PrintTo(const RewriteStage& c, std::ostream* os) {
   *os << c.name;
@@ -175,13 +175,16 @@ void PrintTo(const RewriteStage& c, std::ostream* os) {
 
 class FullDiskRewrite : public ::testing::TestWithParam<RewriteStage> {};
 
-// The rewritten file is made 3 pages and 100 bytes long, so that its last
+// Bytes go to the disk in blocks of this size.
+constexpr std::size_t block = std::size_t{128} << 10;
+
+// The rewritten file is made 3 blocks and 100 bytes long, so that its last
 // block goes out at close.
 TEST_P(FullDiskRewrite, FailsWithDiskFullAndKeepsTheOldFile) {
   REQUIRE_ROOT();
   const RewriteStage& stage = GetParam();
-  const std::size_t size = static_cast<std::size_t>(3 * pageSize + 100);
-  std::string bytes = message(180, 60);
+  const std::size_t size = 3 * block + 100;
+  std::string bytes = message(6000, 60);
   const std::size_t plain = rewriteOf(bytes).file.size();
   ASSERT_LT(plain, size);
   // Line 8 is copied into the box: lengthening it lengthens the rewrite.
@@ -190,13 +193,14 @@ TEST_P(FullDiskRewrite, FailsWithDiskFullAndKeepsTheOldFile) {
   const Rewrite expected = rewriteOf(bytes);
   ASSERT_EQ(expected.file.size(), size);
 
-  SmallDisk disk(16 * pageSize);
+  SmallDisk disk(static_cast<long>(3 * size));
   writeFile(disk.file("MSG.TXT"), bytes);
-  disk.leaveFree(stage.freePages);
+  const long freePages = static_cast<long>(stage.freeBlocks * static_cast<double>(block)) / pageSize;
+  disk.leaveFree(freePages);
   const ProgramRun run =
       runKelvndr({.args = {"MSG.TXT"}, .input = "\r", .directory = disk.directory()});
 
-  const std::size_t freeBytes = static_cast<std::size_t>(stage.freePages * pageSize);
+  const std::size_t freeBytes = static_cast<std::size_t>(freePages * pageSize);
   if (freeBytes >= size) {
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(readFile(disk.file("MSG.TXT")), expected.file);
@@ -205,13 +209,13 @@ TEST_P(FullDiskRewrite, FailsWithDiskFullAndKeepsTheOldFile) {
     EXPECT_EQ(run.exitStatus, 61);
     EXPECT_TRUE(endsWith(run.output, "\r\n" + errorReport(61))) << run.output;
     EXPECT_EQ(readFile(disk.file("MSG.TXT")), bytes);
-    // Blocks of 512 bytes: the block that starts at the first byte that
-    // finds no room goes out when the byte after it comes, or at close.
-    const std::size_t sentWith = freeBytes + 512;
+    // Whole blocks: the block that holds the first byte that finds no room
+    // goes out when the byte after it comes, or at close.
+    const std::size_t sentWith = (freeBytes / block + 1) * block;
     if (sentWith >= size) {
       EXPECT_EQ(run.output, expected.console + errorReport(61));
     } else {
-      EXPECT_EQ(copyDots(run.output), stepWriting(expected.file, sentWith)) << run.output;
+      EXPECT_EQ(copyDots(run.output), stepWriting(expected.file, sentWith));
     }
   }
   EXPECT_EQ(entriesOf(disk.directory()), std::vector<std::string>{"MSG.TXT"});
@@ -219,9 +223,10 @@ TEST_P(FullDiskRewrite, FailsWithDiskFullAndKeepsTheOldFile) {
 
 INSTANTIATE_TEST_SUITE_P(Stages, FullDiskRewrite,
                          ::testing::Values(RewriteStage{"FullFromTheFirstBlock", 0},
-                                           RewriteStage{"FillsMidFile", 1},
+                                           RewriteStage{"FullAtABlockBoundary", 1},
+                                           RewriteStage{"FillsMidBlock", 1.5},
                                            RewriteStage{"FillsAtClose", 3},
-                                           RewriteStage{"JustEnoughRoom", 4}),
+                                           RewriteStage{"JustEnoughRoom", 3.05}),
                          CaseName());
 
 // --- a full disk while a stamp is appended ----------------------------------

@@ -64,7 +64,7 @@ TEST_F(LineFilesTest, ReadsLinesByTheLineEndRules) {
       {"empty second line", "A\r\n\r\n", {"A", ""}},
       {"lone CR ends a line", "A\rB\r\n", {"A", "B"}},
       {"CR at the very end", "A\r", {"A"}},
-      {"line feeds are characters", "A\nB\n", {"A\nB\n"}},
+      {"line feeds are characters where a CR ends lines", "A\nB\r\n", {"A\nB"}},
       {"CR after LF is a character", "A\n\rB\r\n", {"A\n\rB"}},
       {"only one CR after LF is taken in", "A\n\r\rB\r\n", {"A\n\r", "B"}},
       {"LF runs stay in the line", "\n\n\nA\r\n", {"\n\n\nA"}},
@@ -79,6 +79,12 @@ TEST_F(LineFilesTest, ReadsLinesByTheLineEndRules) {
       {"CR LF split by the 512-byte buffer", s511 + "\r\nZ", {s511, "Z"}},
       {"CR ends the buffer, no LF follows", s511 + "\rZ\r\n", {s511, "Z"}},
       {"EOF opens the second buffer", s511 + "\r\x1a" + "Q\r\n", {s511}},
+      // A file whose data holds an LF and no CR: an LF ends a line.
+      {"LF file", "A\nB\n", {"A", "B"}},
+      {"LF file, last line without line end", "A\n\nB", {"A", "", "B"}},
+      {"LF file keeps NUL and EOF rules", std::string("A\0B\nC\x1a" "D\r\n", 9), {"AB", "C"}},
+      {"one CR anywhere keeps the CR rules", "A\nB\nC\r", {"A\nB\nC"}},
+      {"an LF only after the end-of-file byte", "A\x1a\n", {"A"}},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -143,8 +149,8 @@ TEST_F(LineFilesTest, BadNamesRaiseTheirNumbersInEveryMode) {
   const NameCase cases[] = {
       {"MSG*.TXT", 64}, {"MSG?", 64},     {"A,B", 64},       {"A;B", 64},       {"A=B", 64},
       {"[A]", 64},      {"A+B", 64},      {"A<B", 64},       {"A|B", 64},       {"A\"B", 64},
-      {"A\tB", 64},     {"AB:", 64},      {"1:FOO", 64},     {".HIDDEN", 64},   {"A.B.C", 64},
-      {"...", 64},      {"SUB\\.X", 64},  {"A.B\\C.D.E", 64}, {"", 52},         {"   ", 52},
+      {"A\tB", 64},     {"AB:", 64},      {"1:FOO", 64},     {"A\x1f" "B", 64}, {"", 52},
+      {"   ", 52},
       {"A:FOO", 68},    {"c:\\MSG", 68},  {"KYBD:", 68},     {"lpt1:X", 68},    {"PIPE:CMD", 68},
   };
   for (const NameCase& c : cases) {
@@ -159,6 +165,15 @@ TEST_F(LineFilesTest, BadNamesRaiseTheirNumbersInEveryMode) {
 TEST_F(LineFilesTest, DotsThatNameDirectoriesAndTrailingBlanksAreAllowed) {
   mkdir("sub", 0755);
   writeFile("msg.txt", "here\r\n");
+  // Dots anywhere, as this host has them; byte 32 is the first that may be
+  // in a name.
+  mkdir(".hidden", 0755);
+  writeFile(".hidden/a.b.c", "dots\r\n");
+  EXPECT_EQ(readAll(".HIDDEN/A.B.C"), Lines{"dots"});
+  writeFile("...", "three\r\n");
+  EXPECT_EQ(readAll("..."), Lines{"three"});
+  writeFile("A B", "blank\r\n");
+  EXPECT_EQ(readAll("A B"), Lines{"blank"});
   EXPECT_EQ(readAll("SUB\\..\\MSG.TXT"), Lines{"here"});
   EXPECT_EQ(readAll("./SUB/../MSG.TXT  "), Lines{"here"});
   EXPECT_EQ(readAll("MSG.TXT "), Lines{"here"});
@@ -171,12 +186,14 @@ TEST_F(LineFilesTest, DotsThatNameDirectoriesAndTrailingBlanksAreAllowed) {
 TEST_F(LineFilesTest, MissingFilesAndDirectories) {
   writeFile("FILE", "x");
   mkdir("DIR", 0755);
-  const NameCase reading[] = {{"NONE.TXT", 53}, {"NODIR\\MSG.TXT", 76}, {"FILE\\MSG.TXT", 76}, {"DIR", 75}};
+  const NameCase reading[] = {{"NONE.TXT", 53}, {"NODIR\\MSG.TXT", 76}, {"FILE\\MSG.TXT", 76},
+                              {"DIR", 75},       {"FILE/", 76},         {"NONE.TXT/", 53}};
   for (const NameCase& c : reading) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(errorRaisedBy([&] { openForReading(c.name, 1); }), c.number);
   }
-  const NameCase creating[] = {{"NODIR\\MSG.TXT", 76}, {"FILE\\MSG.TXT", 76}, {"DIR", 75}};
+  const NameCase creating[] = {{"NODIR\\MSG.TXT", 76}, {"FILE\\MSG.TXT", 76}, {"DIR", 75},
+                               {"FILE/", 76},           {"NONE.TXT/", 76},      {"DIR/", 75}};
   for (const NameCase& c : creating) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(errorRaisedBy([&] { openForWriting(c.name, 2); }), c.number);

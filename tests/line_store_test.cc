@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "raises.h"
@@ -11,66 +12,64 @@ namespace {
 
 using testing::errorRaisedBy;
 
-class LineStoreTest : public ::testing::Test {
- protected:
-  LineStoreTest() { clearLineStore(); }
-  ~LineStoreTest() override { clearLineStore(); }
-};
-
-TEST_F(LineStoreTest, SlotsHoldTheirLinesAndEverySlotPastThemIsEmpty) {
-  storeLine(1, "first");
-  storeLine(2, "");
-  storeLine(3, std::string("\0\xff", 2));
-  EXPECT_EQ(linesStored(), 3);
-  EXPECT_EQ(lineAt(1), "first");
-  EXPECT_EQ(lineAt(2), "");
-  EXPECT_EQ(lineAt(3), std::string("\0\xff", 2));
+TEST(LineStore, SlotsHoldTheirLinesAndEverySlotPastThemIsEmpty) {
+  LineStore store;
+  store.add("first");
+  store.add("");
+  store.add(std::string("\0\xff", 2));
+  EXPECT_EQ(store.count(), 3);
+  EXPECT_EQ(store.at(1), "first");
+  EXPECT_EQ(store.at(2), "");
+  EXPECT_EQ(store.at(3), std::string("\0\xff", 2));
   for (int slot : {4, 7, 100, 101, 100000, 0, -1}) {
     SCOPED_TRACE(slot);
-    EXPECT_EQ(lineAt(slot), "");
+    EXPECT_EQ(store.at(slot), "");
   }
 }
 
-TEST_F(LineStoreTest, AnEmptyStoreGivesTheEmptyTextForAllHundredSlots) {
-  for (int slot = 1; slot <= 100; ++slot) EXPECT_EQ(lineAt(slot), "") << slot;
-  EXPECT_EQ(linesStored(), 0);
+TEST(LineStore, AnEmptyStoreGivesTheEmptyTextForAllHundredSlots) {
+  const LineStore store;
+  for (int slot = 1; slot <= 100; ++slot) EXPECT_EQ(store.at(slot), "") << slot;
+  EXPECT_EQ(store.count(), 0);
 }
 
-TEST_F(LineStoreTest, HoldsMoreThanAHundredLines) {
-  for (int slot = 1; slot <= 250; ++slot) storeLine(slot, std::to_string(slot));
-  EXPECT_EQ(lineAt(100), "100");
-  EXPECT_EQ(lineAt(250), "250");
-  EXPECT_EQ(lineAt(251), "");
+TEST(LineStore, HoldsMoreThanAHundredLines) {
+  LineStore store;
+  for (int slot = 1; slot <= 250; ++slot) store.add(std::to_string(slot));
+  EXPECT_EQ(store.at(100), "100");
+  EXPECT_EQ(store.at(250), "250");
+  EXPECT_EQ(store.at(251), "");
 }
 
-TEST_F(LineStoreTest, SlotsAreFilledInOrderOnly) {
-  EXPECT_EQ(errorRaisedBy([] { storeLine(2, "x"); }), 5);
-  storeLine(1, "a");
-  EXPECT_EQ(errorRaisedBy([] { storeLine(1, "again"); }), 5);
-  EXPECT_EQ(errorRaisedBy([] { storeLine(3, "gap"); }), 5);
-  EXPECT_EQ(linesStored(), 1);
+TEST(LineStore, LinesInTheKeptBytesAreViewsOthersAreCopies) {
+  auto bytes = std::make_shared<const std::string>("one\r\ntwo\r\n");
+  LineStore store;
+  store.keepAlive(bytes);
+  store.add(std::string_view(*bytes).substr(5, 3));
+  std::string elsewhere = "three";
+  store.add(elsewhere);
+  elsewhere = "changed";
+  bytes.reset();  // the store keeps them alive
+  EXPECT_EQ(store.at(1), "two");
+  EXPECT_EQ(store.at(2), "three");
 }
 
-TEST_F(LineStoreTest, StoringPastTheBudgetRaises14AndKeepsWhatWasStored) {
+TEST(LineStore, StoringPastTheBudgetRaises14AndKeepsWhatWasStored) {
   const std::string longest(32766, 'x');
+  LineStore store;
   int slot = 0;
   int raised = 0;
   // The budget holds a little under 2048 lines of the longest length.
   while (raised == 0 && slot < 3000) {
     ++slot;
-    raised = errorRaisedBy([&] { storeLine(slot, longest); });
+    raised = errorRaisedBy([&] { store.add(longest); });
   }
   EXPECT_EQ(raised, 14);
-  const int stored = linesStored();
+  const int stored = store.count();
   EXPECT_EQ(stored, slot - 1);
-  EXPECT_GT(static_cast<std::size_t>(stored) * longest.size(), lineStoreBudget - 2 * longest.size() - 100000);
-  EXPECT_LE(static_cast<std::size_t>(stored) * longest.size(), lineStoreBudget);
-  EXPECT_EQ(lineAt(stored), longest);
-  EXPECT_EQ(lineAt(stored + 1), "");
-
-  // Once cleared, the budget is whole again.
-  clearLineStore();
-  EXPECT_EQ(errorRaisedBy([&] { storeLine(1, longest); }), 0);
+  EXPECT_EQ(static_cast<std::size_t>(stored), lineStoreBudget / (longest.size() + lineOverhead));
+  EXPECT_EQ(store.at(stored), longest);
+  EXPECT_EQ(store.at(stored + 1), "");
 }
 
 }  // namespace

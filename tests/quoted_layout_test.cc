@@ -10,38 +10,37 @@ namespace {
 
 class LineStoreFixture : public ::testing::Test {
  protected:
-  void SetUp() override { clearLineStore(); }
-  void TearDown() override { clearLineStore(); }
   // Lines 1 to `count`, each "L<k>", empty where listed.
   void fill(int count, std::initializer_list<int> empty = {}) {
     for (int k = 1; k <= count; ++k) {
       const bool isEmpty = std::find(empty.begin(), empty.end(), k) != empty.end();
-      storeLine(k, isEmpty ? Text() : "L" + std::to_string(k));
+      store.add(isEmpty ? Text() : "L" + std::to_string(k));
     }
   }
+  LineStore store;
 };
 
 using CopySteps = LineStoreFixture;
 
 TEST_F(CopySteps, StopStepWritesNothing) {
   fill(12, {10});
-  EXPECT_EQ(copySteps(12), (std::vector<int>{8, 9, 11, 0}));
+  EXPECT_EQ(copySteps(store), (std::vector<int>{8, 9, 11, 0}));
 }
 
 TEST_F(CopySteps, RunPastTheLastLineReadsEmptySlotsBeyondTheStore) {
   // An 85-line message whose line 84 is its only empty line from line 8 on:
   // the last step reads slot 101, past the lines read.
   fill(85, {84});
-  const std::vector<int> steps = copySteps(85);
+  const std::vector<int> steps = copySteps(store);
   ASSERT_EQ(steps.size(), 85u);
   EXPECT_EQ(steps[76], 85);
   EXPECT_EQ(steps.back(), 101);
-  EXPECT_EQ(lineAt(101), "");
+  EXPECT_EQ(store.at(101), "");
 }
 
 TEST_F(CopySteps, MoreThanAHundredLinesFollowTheSameRules) {
   fill(130, {50, 51});
-  const std::vector<int> steps = copySteps(130);
+  const std::vector<int> steps = copySteps(store);
   // Lines 8 to 129, less line 50 (dropped with its run halved), then the stop.
   ASSERT_EQ(steps.size(), 122u);
   EXPECT_EQ(steps[41], 49);
@@ -54,13 +53,13 @@ TEST_F(CopySteps, MoreThanAHundredLinesFollowTheSameRules) {
 using HeaderFields = LineStoreFixture;
 
 TEST_F(HeaderFields, ColumnsSevenToThirtyFiveTrimmed) {
-  storeLine(1, "first");
-  storeLine(2, "second");
-  storeLine(3, "Date: 12-18-2026 21:47           more after column 35");
-  storeLine(4, "From:   Ann Lee   ");
-  storeLine(5, "To: All");
-  storeLine(6, "Subj: re: lunch plan    ");
-  const MessageFields fields = headerFields();
+  store.add("first");
+  store.add("second");
+  store.add("Date: 12-18-2026 21:47           more after column 35");
+  store.add("From:   Ann Lee   ");
+  store.add("To: All");
+  store.add("Subj: re: lunch plan    ");
+  const MessageFields fields = headerFields(store);
   EXPECT_EQ(fields.date, "12-18-2026 21:47           mo");
   EXPECT_EQ(fields.author, "  Ann Lee");
   EXPECT_EQ(fields.subject, "RE: LUNCH PLAN");
@@ -68,11 +67,41 @@ TEST_F(HeaderFields, ColumnsSevenToThirtyFiveTrimmed) {
 
 TEST_F(HeaderFields, MissingOrShortLinesGiveEmptyFields) {
   fill(5);
-  storeLine(6, "Subj:");
-  const MessageFields fields = headerFields();
+  store.add("Subj:");
+  const MessageFields fields = headerFields(store);
   EXPECT_EQ(fields.date, "");  // "L3" is shorter than 7 characters
   EXPECT_EQ(fields.author, "");
   EXPECT_EQ(fields.subject, "");
+}
+
+using QuotedLines = LineStoreFixture;
+
+TEST_F(QuotedLines, HeadIntroLinesBoxAndBottomAroundTheCopiedLines) {
+  store.add("Msg #1");
+  store.add("----");
+  store.add("Date: 12-18-2026");
+  store.add("From: Ann Lee");
+  store.add("To:   All");
+  store.add("Subj: swap meet");
+  store.add("----");
+  store.add("Hello all,");
+  store.add("");
+  store.add("See you there.");
+  store.add("-- Ann");
+  const std::string top = std::string(20, ' ') + "\xc9" + std::string(38, '\xcd') + "\xbb";
+  const std::string bottom = std::string(20, ' ') + "\xc8" + std::string(38, '\xcd') + "\xbc";
+  const std::vector<Text> expected = {
+      processedMarker(),
+      std::string(23, ' ') + "In A Message Written On 12-18-2026",
+      std::string(29, ' ') + "Regarding (SWAP MEET)",
+      std::string(32, ' ') + "Ann Lee Wrote :",
+      "",
+      top,
+      "Hello all,",
+      "See you there.",
+      bottom,
+  };
+  EXPECT_EQ(quotedLines(store, headerFields(store)), expected);
 }
 
 TEST(Marker, TwentyNineBlanksAndTheBanner) {

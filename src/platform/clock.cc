@@ -17,3 +17,18 @@ ClockReading readLocalClock() {
 }
 
 }  // namespace kelvndr
+
+namespace kelvndr {
+
+long long monotonicMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+void pauseMilliseconds(int milliseconds) {
+  timespec pause{milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
+  nanosleep(&pause, nullptr);
+}
+
+}  // namespace kelvndr

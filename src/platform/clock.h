@@ -17,3 +17,13 @@ struct ClockReading {
 ClockReading readLocalClock();
 
 }  // namespace kelvndr
+
+namespace kelvndr {
+
+// Milliseconds of a clock that only goes forward, for waiting and timing.
+long long monotonicMilliseconds();
+
+// Sleeps for about `milliseconds`.
+void pauseMilliseconds(int milliseconds);
+
+}  // namespace kelvndr

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,187 +51,162 @@ bool equalIgnoringCase(const char* a, const std::string& b) {
   return i == b.size();
 }
 
-}  // namespace
-
-int openExisting(const char* path, Access access, int& fd) {
-  static constexpr int accessFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
-  const int flags = accessFlags[static_cast<int>(access)] | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-  do {
-    fd = ::open(path, flags);
-  } while (fd < 0 && errno == EINTR);
-  return fd < 0 ? failure() : 0;
-}
-
-int createNew(const char* path, int& fd) {
-  do {
-    fd = ::open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, ordinaryFileMode);
-  } while (fd < 0 && errno == EINTR);
-  return fd < 0 ? failure() : 0;
-}
-
-int createUnique(char* pathTemplate, int& fd) {
-  fd = ::mkstemp(pathTemplate);
-  return fd < 0 ? failure() : 0;
-}
-
-int statusOf(int fd, FileStatus& status) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return failure();
-  fill(status, st);
-  return 0;
-}
-
-int entryStatus(const char* path, FileStatus& status) {
-  struct stat st {};
-  if (::lstat(path, &st) != 0) return failure();
-  fill(status, st);
-  return 0;
-}
-
-int pathStatus(const char* path, FileStatus& status) {
-  struct stat st {};
-  if (::stat(path, &st) != 0) return failure();
-  fill(status, st);
-  return 0;
-}
-
-int linkTarget(const char* path, std::string& target) {
-  char bytes[4096];
-  const ssize_t n = ::readlink(path, bytes, sizeof bytes);
-  if (n < 0) return failure();
-  if (static_cast<std::size_t>(n) == sizeof bytes) return ENAMETOOLONG;
-  target.assign(bytes, static_cast<std::size_t>(n));
-  return 0;
-}
-
-int readSome(int fd, void* bytes, std::size_t size, std::size_t& got) {
-  ssize_t n;
-  do {
-    n = ::read(fd, bytes, size);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) return failure();
-  got = static_cast<std::size_t>(n);
-  return 0;
-}
-
-int readAt(int fd, void* bytes, std::size_t size, off_t position, std::size_t& got) {
-  got = 0;
-  auto* at = static_cast<unsigned char*>(bytes);
-  while (got < size) {
-    const ssize_t n = ::pread(fd, at + got, size - got, position + static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return failure();
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
-int writeAll(int fd, const void* bytes, std::size_t size) {
-  const auto* at = static_cast<const unsigned char*>(bytes);
-  while (size > 0) {
-    const ssize_t n = ::write(fd, at, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return failure();
-    if (n == 0) return ENOSPC;
-    at += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
-int writeAt(int fd, const void* bytes, std::size_t size, off_t position) {
-  const auto* at = static_cast<const unsigned char*>(bytes);
-  while (size > 0) {
-    const ssize_t n = ::pwrite(fd, at, size, position);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return failure();
-    if (n == 0) return ENOSPC;
-    at += n;
-    position += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
-int truncateTo(int fd, off_t size) {
+template <typename Call>
+int retried(Call call) {
   int r;
   do {
-    r = ::ftruncate(fd, size);
+    r = call();
   } while (r != 0 && errno == EINTR);
   return r != 0 ? failure() : 0;
 }
 
-int syncFile(int fd) {
-  int r;
-  do {
-    r = ::fsync(fd);
-  } while (r != 0 && errno == EINTR);
-  return r != 0 ? failure() : 0;
-}
+class RealFileSystem final : public FileSystem {
+ public:
+  int openExisting(const char* path, Access access, int& fd) override {
+    static constexpr int accessFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
+    const int flags = accessFlags[static_cast<int>(access)] | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    do {
+      fd = ::open(path, flags);
+    } while (fd < 0 && errno == EINTR);
+    return fd < 0 ? failure() : 0;
+  }
 
-void syncDirectory(const char* path) {
-  const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
+  int createNew(const char* path, int& fd) override {
+    do {
+      fd = ::open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, ordinaryFileMode);
+    } while (fd < 0 && errno == EINTR);
+    return fd < 0 ? failure() : 0;
+  }
 
-int giveOrdinaryPermissions(int fd) {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return ::fchmod(fd, ordinaryFileMode & ~mask) != 0 ? failure() : 0;
-}
-
-int copyOwnerAndPermissions(int fd, const FileStatus& like) {
-  // Owner first: changing it may clear the setuid and setgid bits.
-  if (::fchown(fd, like.owner, like.group) != 0 && errno != EPERM) return failure();
-  if (::fchmod(fd, like.permissions) != 0) return failure();
-  return 0;
-}
-
-int renameOver(const char* from, const char* to) {
-  return ::rename(from, to) != 0 ? failure() : 0;
-}
-
-int removeFile(const char* path) { return ::unlink(path) != 0 ? failure() : 0; }
-
-void closeHandle(int fd) {
-  if (fd >= 0) ::close(fd);
-}
-
-int findEntry(const std::string& directory, const std::string& name, std::string& found) {
-  const std::string dirPath = directory.empty() ? std::string(".") : directory;
-  std::string exact = directory;
-  if (!exact.empty() && exact.back() != '/') exact += '/';
-  exact += name;
-  struct stat st {};
-  if (::lstat(exact.c_str(), &st) == 0) {
-    found = name;
+  int statusOf(int fd, FileStatus& status) override {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return failure();
+    fill(status, st);
     return 0;
   }
-  if (errno != ENOENT) return failure();
 
-  DIR* dir = ::opendir(dirPath.c_str());
-  if (dir == nullptr) return failure();
-  bool any = false;
-  int readError = 0;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(dir);
-    if (entry == nullptr) {
-      readError = errno;
-      break;
-    }
-    if (equalIgnoringCase(entry->d_name, name) &&
-        (!any || std::strcmp(entry->d_name, found.c_str()) < 0)) {
-      found = entry->d_name;
-      any = true;
-    }
+  int entryStatus(const char* path, FileStatus& status) override {
+    struct stat st {};
+    if (::lstat(path, &st) != 0) return failure();
+    fill(status, st);
+    return 0;
   }
-  ::closedir(dir);
-  if (readError != 0) return readError;
-  return any ? 0 : ENOENT;
+
+  int pathStatus(const char* path, FileStatus& status) override {
+    struct stat st {};
+    if (::stat(path, &st) != 0) return failure();
+    fill(status, st);
+    return 0;
+  }
+
+  int linkTarget(const char* path, std::string& target) override {
+    char bytes[4096];
+    const ssize_t n = ::readlink(path, bytes, sizeof bytes);
+    if (n < 0) return failure();
+    if (static_cast<std::size_t>(n) == sizeof bytes) return ENAMETOOLONG;
+    target.assign(bytes, static_cast<std::size_t>(n));
+    return 0;
+  }
+
+  int readAt(int fd, void* bytes, std::size_t size, off_t position, std::size_t& got) override {
+    got = 0;
+    auto* at = static_cast<unsigned char*>(bytes);
+    while (got < size) {
+      const ssize_t n = ::pread(fd, at + got, size - got, position + static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return failure();
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+      // A regular file gives all it has in one read: less means its end.
+      if (got < size) break;
+    }
+    return 0;
+  }
+
+  int writeAt(int fd, const void* bytes, std::size_t size, off_t position) override {
+    const auto* at = static_cast<const unsigned char*>(bytes);
+    while (size > 0) {
+      const ssize_t n = ::pwrite(fd, at, size, position);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return failure();
+      if (n == 0) return ENOSPC;
+      at += n;
+      position += n;
+      size -= static_cast<std::size_t>(n);
+    }
+    return 0;
+  }
+
+  int truncateTo(int fd, off_t size) override { return retried([&] { return ::ftruncate(fd, size); }); }
+
+  int syncFile(int fd) override { return retried([&] { return ::fsync(fd); }); }
+
+  int syncDirectory(const char* path) override {
+    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return failure();
+    const int error = retried([&] { return ::fsync(fd); });
+    ::close(fd);
+    return error;
+  }
+
+  int giveOrdinaryPermissions(int fd) override {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return ::fchmod(fd, ordinaryFileMode & ~mask) != 0 ? failure() : 0;
+  }
+
+  int copyOwnerAndPermissions(int fd, const FileStatus& like) override {
+    // Owner first: changing it may clear the setuid and setgid bits.
+    if (::fchown(fd, like.owner, like.group) != 0 && errno != EPERM) return failure();
+    if (::fchmod(fd, like.permissions) != 0) return failure();
+    return 0;
+  }
+
+  int renameOver(const char* from, const char* to) override {
+    return ::rename(from, to) != 0 ? failure() : 0;
+  }
+
+  int tryLock(int fd, LockKind kind) override {
+    const int operation = (kind == LockKind::shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
+    return retried([&] { return ::flock(fd, operation); });
+  }
+
+  int unlock(int fd) override { return retried([&] { return ::flock(fd, LOCK_UN); }); }
+
+  int findEntryIgnoringCase(const std::string& directory, const std::string& name,
+                            std::string& found) override {
+    DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+    if (dir == nullptr) return failure();
+    bool any = false;
+    int readError = 0;
+    for (;;) {
+      errno = 0;
+      const dirent* entry = ::readdir(dir);
+      if (entry == nullptr) {
+        readError = errno;
+        break;
+      }
+      if (equalIgnoringCase(entry->d_name, name) &&
+          (!any || std::strcmp(entry->d_name, found.c_str()) < 0)) {
+        found = entry->d_name;
+        any = true;
+      }
+    }
+    ::closedir(dir);
+    if (readError != 0) return readError;
+    return any ? 0 : ENOENT;
+  }
+
+  void closeHandle(int fd) override {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+FileSystem& realFileSystem() {
+  static RealFileSystem system;
+  return system;
 }
 
 void removeFileNow(const char* path) { ::unlink(path); }
@@ -248,9 +224,5 @@ void writeAtNow(int fd, const void* bytes, std::size_t size, off_t position) {
 }
 
 void truncateNow(int fd, off_t size) { ::ftruncate(fd, size); }
-
-void closeNow(int fd) {
-  if (fd >= 0) ::close(fd);
-}
 
 }  // namespace kelvndr::host

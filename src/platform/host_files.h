@@ -1,5 +1,6 @@
-// The host's file system, as the line files use it: thin POSIX calls that
-// give 0 or the errno of the failure, so that the rules and the error
+// The host's file system, behind a small interface so that tests can put a
+// double in its place (one that fails its Nth call of a kind). Each call
+// gives 0 or the errno of the failure, so that the rules and the error
 // numbers stay with the line files. Calls are retried after EINTR.
 #pragma once
 
@@ -23,65 +24,67 @@ struct FileStatus {
 };
 
 enum class Access { readOnly, writeOnly, readWrite };
+enum class LockKind { shared, exclusive };
 
-// Opens an existing entry. Never blocks (a FIFO with no writer opens at
-// once) and never makes a terminal the controlling one.
-int openExisting(const char* path, Access access, int& fd);
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
 
-// Creates a new file for reading and writing; fails with EEXIST when the
-// name is taken (a symbolic link included). The mode is the usual one for
-// an ordinary file, less the umask.
-int createNew(const char* path, int& fd);
+  // Opens an existing entry. Never blocks (a FIFO with no writer opens at
+  // once) and never makes a terminal the controlling one.
+  virtual int openExisting(const char* path, Access access, int& fd) = 0;
+  // Creates a new file for reading and writing; EEXIST when the name is
+  // taken (a symbolic link included). The mode is the usual one for an
+  // ordinary file, less the umask.
+  virtual int createNew(const char* path, int& fd) = 0;
 
-// Creates a new file with a unique name: the last six characters of
-// `pathTemplate`, which must be XXXXXX, are replaced in place.
-int createUnique(char* pathTemplate, int& fd);
+  virtual int statusOf(int fd, FileStatus& status) = 0;
+  // Of the entry itself: a symbolic link is not followed.
+  virtual int entryStatus(const char* path, FileStatus& status) = 0;
+  // Of what the path leads to: symbolic links are followed.
+  virtual int pathStatus(const char* path, FileStatus& status) = 0;
+  // The target of a symbolic link, as stored.
+  virtual int linkTarget(const char* path, std::string& target) = 0;
 
-int statusOf(int fd, FileStatus& status);
-// Of the entry itself: a symbolic link is not followed.
-int entryStatus(const char* path, FileStatus& status);
-// Of what the path leads to: symbolic links are followed.
-int pathStatus(const char* path, FileStatus& status);
+  // Reads until `size` bytes are in or the file ends; `got` tells.
+  virtual int readAt(int fd, void* bytes, std::size_t size, off_t position, std::size_t& got) = 0;
+  // Writes every byte; a write that takes no byte at all counts as ENOSPC.
+  virtual int writeAt(int fd, const void* bytes, std::size_t size, off_t position) = 0;
+  virtual int truncateTo(int fd, off_t size) = 0;
+  virtual int syncFile(int fd) = 0;
+  // Makes a rename in the directory durable.
+  virtual int syncDirectory(const char* path) = 0;
 
-// The target of a symbolic link, as stored.
-int linkTarget(const char* path, std::string& target);
+  // Gives the file the owner, group and permission bits of `like`. An owner
+  // the process may not set is left as it is.
+  virtual int copyOwnerAndPermissions(int fd, const FileStatus& like) = 0;
+  // Gives the file the permission bits of an ordinary new file.
+  virtual int giveOrdinaryPermissions(int fd) = 0;
 
-// Reads up to `size` bytes; `got` is 0 at the end of the file.
-int readSome(int fd, void* bytes, std::size_t size, std::size_t& got);
-int readAt(int fd, void* bytes, std::size_t size, off_t position, std::size_t& got);
+  virtual int renameOver(const char* from, const char* to) = 0;
 
-// Writes every byte, retrying short writes; a write that takes no byte at
-// all counts as ENOSPC.
-int writeAll(int fd, const void* bytes, std::size_t size);
-int writeAt(int fd, const void* bytes, std::size_t size, off_t position);
+  // An advisory lock on the open file, without waiting: EWOULDBLOCK when
+  // another holds a conflicting one. unlock gives it up.
+  virtual int tryLock(int fd, LockKind kind) = 0;
+  virtual int unlock(int fd) = 0;
 
-int truncateTo(int fd, off_t size);
-int syncFile(int fd);
-// Makes a rename in the directory durable; failures are of no consequence.
-void syncDirectory(const char* path);
+  // Finds `name` among the entries of `directory` ("" is the current one)
+  // when ASCII letters are compared without regard to case; of several such
+  // entries, the one whose name sorts first byte by byte (strcmp). 0 and
+  // the name as stored in `found`, ENOENT when there is none, or the errno
+  // of reading the directory.
+  virtual int findEntryIgnoringCase(const std::string& directory, const std::string& name,
+                                    std::string& found) = 0;
 
-// Gives the file the owner, group and permission bits of `like`. An owner
-// the process may not set is left as it is.
-int copyOwnerAndPermissions(int fd, const FileStatus& like);
-// Gives the file the permission bits of an ordinary new file.
-int giveOrdinaryPermissions(int fd);
+  virtual void closeHandle(int fd) = 0;
+};
 
-int renameOver(const char* from, const char* to);
-int removeFile(const char* path);
-void closeHandle(int fd);
-
-// Finds `name` among the entries of `directory` ("" is the current one):
-// the exact name when it is there, otherwise the entry that equals it when
-// ASCII letters are compared without regard to case; of several such
-// entries, the one whose name sorts first byte by byte (strcmp). 0 and the
-// name as stored in `found`, ENOENT when there is none, or the errno of
-// reading the directory.
-int findEntry(const std::string& directory, const std::string& name, std::string& found);
+// The real file system.
+FileSystem& realFileSystem();
 
 // Async-signal-safe forms for the clean-up that runs on a fatal signal.
 void removeFileNow(const char* path);
 void writeAtNow(int fd, const void* bytes, std::size_t size, off_t position);
 void truncateNow(int fd, off_t size);
-void closeNow(int fd);
 
 }  // namespace kelvndr::host

@@ -1,9 +1,9 @@
 #include "quote/message_reading.h"
 
+#include <optional>
+
 #include "quote/quoted_layout.h"
 #include "services/console.h"
-#include "services/line_files.h"
-#include "services/line_store.h"
 #include "services/text.h"
 
 namespace kelvndr {
@@ -17,7 +17,21 @@ constexpr int enterKey = 13;
 constexpr int keyPollMilliseconds = 100;
 
 // Columns 7 to 35 of a header line, without the blanks at its end.
-Text headerField(int slot) { return trimTrailingBlanks(midPart(lineAt(slot), 7, 29)); }
+Text headerField(const LineStore& store, int slot) {
+  return trimTrailingBlanks(midPart(Text(store.at(slot)), 7, 29));
+}
+
+// Enter: true; Esc or the end of input: false. Other keys are ignored.
+bool userGoesOn() {
+  printLine(Text());
+  printLine("Press [Enter] To Continue Or [Esc] to Abort");
+  for (;;) {
+    const std::optional<Text> key = readKey();
+    if (!key || textEquals(*key, charText(escKey))) return false;
+    if (textEquals(*key, charText(enterKey))) return true;
+    if (key->empty()) waitForInput(keyPollMilliseconds);
+  }
+}
 
 }  // namespace
 
@@ -29,53 +43,46 @@ Text banner() {
 
 Text processedMarker() { return joinText(blanks(29), banner()); }
 
-MessageFields headerFields() {
+MessageFields headerFields(const LineStore& store) {
   MessageFields fields;
-  fields.author = headerField(4);
-  fields.subject = upperCase(headerField(6));
-  fields.date = headerField(3);
+  fields.author = headerField(store, 4);
+  fields.subject = upperCase(headerField(store, 6));
+  fields.date = headerField(store, 3);
   return fields;
 }
 
-void runQuoteMode(const Text& fileName, const Text& /*typedName*/) {
-  openForReading(fileName, messageFile);
+FileSnapshot readMessage(const Text& fileName, const Text& typedName, LineStore& store) {
+  openForReading(fileName, messageFile, typedName);
   printLine(Text());
   printLine(banner());
   printLine(Text());
   printText("Reading File Information ");
-
-  int slot = 1;
+  FileSnapshot snapshot = snapshotOf(messageFile);
+  store.keepAlive(snapshot.bytes);
+  // Room for the lines, reserved but not touched until they come.
+  store.reserve(snapshot.bytes->size() / 16 + 16);
   while (!atEnd(messageFile)) {
     printText(".");
-    storeLine(slot, readLine(messageFile));
-    ++slot;
+    store.add(readLineView(messageFile));
   }
   printLine(Text());
-  const int lineCount = slot - 1;
-  const MessageFields fields = headerFields();
+  return snapshot;
+}
 
+void runQuoteMode(const Text& fileName, const Text& typedName) {
+  LineStore store;
+  const FileSnapshot snapshot = readMessage(fileName, typedName, store);
+  const MessageFields fields = headerFields(store);
   printText(fileName);
   printLine(" Is Ready To Be Quoted");
   closeFile(messageFile);
 
-  if (textEquals(lineAt(1), processedMarker())) {
+  if (textEquals(Text(store.at(1)), processedMarker())) {
     printLine(Text());
     printLine("This Is A Message Written By You That Is Already Kelvandered");
     return;
   }
-
-  printLine(Text());
-  printLine("Press [Enter] To Continue Or [Esc] to Abort");
-  for (;;) {
-    const std::optional<Text> key = readKey();
-    if (!key || textEquals(*key, charText(escKey))) return;  // input ended, or Esc
-    if (key->empty()) {
-      waitForInput(keyPollMilliseconds);
-    } else if (textEquals(*key, charText(enterKey))) {
-      break;
-    }
-  }
-  writeQuotedMessage(fileName, lineCount, fields);
+  if (userGoesOn()) writeQuotedMessage(snapshot, store, fields);
 }
 
 }  // namespace kelvndr

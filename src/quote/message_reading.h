@@ -4,6 +4,8 @@
 #pragma once
 
 #include "base/vocabulary.h"
+#include "services/line_files.h"
+#include "services/line_store.h"
 
 namespace kelvndr {
 
@@ -17,11 +19,16 @@ struct MessageFields {
 Text banner();
 Text processedMarker();
 
-// The header fields of the lines in the line store.
-MessageFields headerFields();
+// The header fields of the lines in the store.
+MessageFields headerFields(const LineStore& store);
+
+// Reads the message file named `fileName` (typed as `typedName`) into
+// `store`, showing the banner and a dot a line; gives the state of the file
+// that was read.
+FileSnapshot readMessage(const Text& fileName, const Text& typedName, LineStore& store);
 
 // Quote mode for the file named `fileName` (the command tail), typed as
-// `typedName`.
+// `typedName`: read, refuse or ask, rewrite on Enter.
 void runQuoteMode(const Text& fileName, const Text& typedName);
 
 }  // namespace kelvndr

@@ -2,7 +2,6 @@
 
 #include "services/console.h"
 #include "services/line_files.h"
-#include "services/line_store.h"
 #include "services/text.h"
 
 namespace kelvndr {
@@ -11,6 +10,7 @@ namespace {
 
 constexpr int rewrittenFile = 2;
 constexpr int firstMessageLine = 8;
+constexpr std::size_t introLines = 3;
 
 // 20 blanks, a corner, 38 double lines and the other corner.
 Text boxBorder(int leftCorner, int rightCorner) {
@@ -20,13 +20,14 @@ Text boxBorder(int leftCorner, int rightCorner) {
 
 }  // namespace
 
-std::vector<int> copySteps(int lineCount) {
+std::vector<int> copySteps(const LineStore& store) {
+  const int lineCount = store.count();
   std::vector<int> steps;
   steps.reserve(static_cast<std::size_t>(lineCount > 0 ? lineCount : 0) + 8);
   int index = firstMessageLine;
   // A step that meets an empty line drops it and writes the line after it.
   auto copyStep = [&] {
-    if (lineAt(index).empty()) ++index;
+    if (store.at(index).empty()) ++index;
     steps.push_back(index);
     ++index;
   };
@@ -42,36 +43,51 @@ std::vector<int> copySteps(int lineCount) {
   return steps;
 }
 
-void writeQuotedMessage(const Text& fileName, int lineCount, const MessageFields& fields) {
-  openForWriting(fileName, rewrittenFile);
-
-  const Text boxTop = boxBorder(201, 187);
-  const Text boxBottom = boxBorder(200, 188);
+std::vector<Text> headLines(const MessageFields& fields) {
   const Text dateIntro = joinText("In A Message Written On ", fields.date);
   const Text subjectIntro = joinText(joinText("Regarding (", fields.subject), ")");
   const Text authorIntro = joinText(fields.author, " Wrote :");
+  return {processedMarker(), centre(dateIntro), centre(subjectIntro), centre(authorIntro), Text(),
+          boxBorder(201, 187)};
+}
 
+Text boxBottom() { return boxBorder(200, 188); }
+
+std::vector<Text> quotedLines(const LineStore& store, const MessageFields& fields) {
+  std::vector<Text> lines = headLines(fields);
+  for (const int slot : copySteps(store)) {
+    if (slot != 0) lines.emplace_back(store.at(slot));
+  }
+  lines.push_back(boxBottom());
+  return lines;
+}
+
+void writeQuotedMessage(const FileSnapshot& snapshot, const LineStore& store,
+                        const MessageFields& fields) {
+  openForRewriting(snapshot, rewrittenFile);
+  const std::vector<Text> head = headLines(fields);
+  const Text bottom = boxBottom();
+
+  // The banner line and the intro lines, a dot each; the empty line after.
   printLine(Text());
   printText("Writing New Headers ");
-  writeLine(rewrittenFile, processedMarker());
-  printText(".");
-  for (const Text* intro : {&dateIntro, &subjectIntro, &authorIntro}) {
-    writeLine(rewrittenFile, centre(*intro));
+  for (std::size_t i = 0; i <= introLines; ++i) {
+    writeLine(rewrittenFile, head[i]);
     printText(".");
   }
-  writeLine(rewrittenFile, Text());
+  writeLine(rewrittenFile, head[introLines + 1]);
 
   printLine(Text());
   printText("Writing Quote Box ");
-  writeLine(rewrittenFile, boxTop);
+  writeLine(rewrittenFile, head[introLines + 2]);
 
   printLine(Text());
   printText("Writing Message Information ");
-  for (const int slot : copySteps(lineCount)) {
+  for (const int slot : copySteps(store)) {
     printText(".");
-    if (slot != 0) writeLine(rewrittenFile, lineAt(slot));
+    if (slot != 0) writeLine(rewrittenFile, store.at(slot));
   }
-  writeLine(rewrittenFile, boxBottom);
+  writeLine(rewrittenFile, bottom);
   closeFile(rewrittenFile);
 
   setTextColours(7, 0);

@@ -1,17 +1,13 @@
 // Line files: the program's only access to files.
 //
 // A file is opened by name under a file number (1 to 255) for reading,
-// writing or appending. Lines end with CR LF; when reading, a CR ends a line
-// (an LF right after it belongs to the line end), an LF is a character, a
-// NUL is dropped and the byte 26 ends the data. All bytes pass through a
-// 512-byte buffer. Every failure raises the error number of its kind.
+// writing or appending; lines are read by the rules of line_splitting.h and
+// written with the file's line ends (CR LF, or LF for an LF file). Every
+// failure raises the error number of its kind (file_errors.h); names are
+// found as file_names.h tells.
 //
-// Names: trailing blanks are dropped; `\` and `/` both separate components.
-// Each component is found whatever its letter case: the exact name wins,
-// otherwise the entry equal to it with ASCII letters compared without
-// regard to case, and of several such entries the one whose name sorts
-// first byte by byte (strcmp). Drive letters and device names give 68, as
-// does anything that is not a regular file or a directory.
+// A run that changes a file holds an exclusive lock on it while it does
+// (file_locks.h); reading takes a shared lock while the bytes are read.
 //
 // A file opened for writing is written to a new file in the same directory
 // (a symbolic link: in its target's) and renamed over the old one when it
@@ -21,21 +17,52 @@
 // puts the file back as it was before it.
 #pragma once
 
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
 #include "base/vocabulary.h"
+#include "platform/host_files.h"
+#include "services/line_splitting.h"
 
 namespace kelvndr {
 
+// One state of a file that was read: where it is, which file it was, and
+// every byte it held.
+struct FileSnapshot {
+  Text path;  // the host's path, symbolic links followed
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::shared_ptr<const std::string> bytes;
+  LineEnds lineEnds = LineEnds::crLf;
+};
+
+// `typed` is the name as the user typed it: it is looked up first, and a
+// file that is created takes its spelling. By default the name itself.
 void openForReading(const Text& name, int fileNumber);
+void openForReading(const Text& name, int fileNumber, const Text& typed);
 void openForWriting(const Text& name, int fileNumber);
-// `spelling` is the name as the user typed it: a file that appending creates
-// takes that case. By default the name itself.
 void openForAppending(const Text& name, int fileNumber);
-void openForAppending(const Text& name, int fileNumber, const Text& spelling);
+void openForAppending(const Text& name, int fileNumber, const Text& typed);
+
+// Rewrites the file that `snapshot` was taken of, once it holds the lock on
+// it, and only while the file is still exactly that state: 70 otherwise,
+// with nothing changed. Lines are written with the snapshot's line ends.
+void openForRewriting(const FileSnapshot& snapshot, int fileNumber);
 
 bool atEnd(int fileNumber);
+// The next line: a view that stays good as long as the file's bytes do
+// (snapshotOf keeps them), or, for a line that held a NUL, until the next
+// read. readLine gives a copy.
+std::string_view readLineView(int fileNumber);
 Text readLine(int fileNumber);
-void writeText(int fileNumber, const Text& t);
-void writeLine(int fileNumber, const Text& t);
+// The state of a file open for reading, once its data has been looked at.
+FileSnapshot snapshotOf(int fileNumber);
+
+void writeText(int fileNumber, std::string_view t);
+void writeLine(int fileNumber, std::string_view t);
 void closeFile(int fileNumber);
 void closeAllFiles();
 
@@ -43,5 +70,9 @@ void closeAllFiles();
 // finishing what was under way, so a file being rewritten or appended to is
 // left exactly as it was before the run.
 void abandonAllFiles();
+
+// The file system the line files use: the host's, or a test double while
+// a test holds it in place.
+void useFileSystem(host::FileSystem* fs);
 
 }  // namespace kelvndr

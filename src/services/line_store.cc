@@ -1,40 +1,39 @@
 #include "services/line_store.h"
 
-#include <vector>
+#include <functional>
 
 #include "base/errors.h"
 
 namespace kelvndr {
 
-namespace {
+void LineStore::keepAlive(std::shared_ptr<const std::string> bytes) { bytes_ = std::move(bytes); }
 
-// What a slot costs beyond its bytes: the text object and the table entry.
-constexpr std::size_t slotOverhead = sizeof(Text);
-
-std::vector<Text> slots;
-std::size_t bytesUsed = 0;
-const Text emptyText;
-
-}  // namespace
-
-void storeLine(int slot, Text line) {
-  if (slot != static_cast<int>(slots.size()) + 1) raiseError(ErrorNumber::illegalFunctionCall);
-  const std::size_t cost = line.size() + slotOverhead;
-  if (cost > lineStoreBudget - bytesUsed) raiseError(ErrorNumber::outOfStringSpace);
-  slots.push_back(std::move(line));
-  bytesUsed += cost;
+void LineStore::add(std::string_view line) {
+  const std::size_t cost = line.size() + lineOverhead;
+  if (cost > lineStoreBudget - budgetUsed_) raiseError(ErrorNumber::outOfStringSpace);
+  const char* base = bytes_ ? bytes_->data() : nullptr;
+  const bool inBytes = base != nullptr && !line.empty() &&
+                       std::greater_equal<const char*>()(line.data(), base) &&
+                       std::less_equal<const char*>()(line.data() + line.size(), base + bytes_->size());
+  Line entry{};
+  entry.length = static_cast<std::uint32_t>(line.size()) & 0x7fffffffu;
+  if (inBytes) {
+    entry.offset = static_cast<std::uint32_t>(line.data() - base);
+    entry.copied = 0;
+  } else {
+    entry.offset = static_cast<std::uint32_t>(copies_.size());
+    entry.copied = 1;
+    copies_.append(line);
+  }
+  lines_.push_back(entry);
+  budgetUsed_ += cost;
 }
 
-const Text& lineAt(int slot) {
-  if (slot < 1 || slot > static_cast<int>(slots.size())) return emptyText;
-  return slots[static_cast<std::size_t>(slot - 1)];
-}
-
-int linesStored() { return static_cast<int>(slots.size()); }
-
-void clearLineStore() {
-  slots.clear();
-  bytesUsed = 0;
+std::string_view LineStore::at(int slot) const {
+  if (slot < 1 || slot > count()) return {};
+  const Line& line = lines_[static_cast<std::size_t>(slot - 1)];
+  const char* base = line.copied ? copies_.data() : bytes_->data();
+  return {base + line.offset, line.length};
 }
 
 }  // namespace kelvndr

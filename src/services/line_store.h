@@ -1,26 +1,59 @@
 // The line store: slot k holds line k of the message file. It grows with the
-// file; every slot past the lines read gives the empty text. The bytes it
-// holds are bounded (lineStoreBudget): past that, storing raises 14.
+// file; every slot past the lines read gives the empty text. A line is a
+// view into the file's bytes, which the store keeps alive; only a line that
+// held a NUL is copied. What it holds is bounded (lineStoreBudget): past
+// that, storing raises 14.
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
 #include "base/vocabulary.h"
 
 namespace kelvndr {
 
 // Every line costs its length plus a fixed overhead against this budget.
 inline constexpr std::size_t lineStoreBudget = std::size_t{64} << 20;
+inline constexpr std::size_t lineOverhead = 32;
 
-// Stores line as slot `slot`: the slot after the last one filled.
-void storeLine(int slot, Text line);
+class LineStore {
+ public:
+  LineStore() = default;
+  LineStore(const LineStore&) = delete;
+  LineStore& operator=(const LineStore&) = delete;
 
-// Slot k (1-based); the empty text for any slot that was never filled.
-const Text& lineAt(int slot);
+  // The bytes that the lines stored next are views into: they stay alive as
+  // long as the store.
+  void keepAlive(std::shared_ptr<const std::string> bytes);
 
-// The number of slots filled.
-int linesStored();
+  // Stores line as the slot after the last one filled. A view into the kept
+  // bytes is kept as a view; any other is copied.
+  void add(std::string_view line);
 
-// Empties the store. For tests.
-void clearLineStore();
+  // Slot k (1-based); the empty text for any slot that was never filled.
+  std::string_view at(int slot) const;
+
+  // The number of slots filled.
+  int count() const { return static_cast<int>(lines_.size()); }
+
+  // Room for this many more lines, so that the table grows once.
+  void reserve(std::size_t lines) { lines_.reserve(lines_.size() + lines); }
+
+ private:
+  // A line: `length` bytes at `offset` of the kept bytes, or of the copies
+  // when `copied` is set.
+  struct Line {
+    std::uint32_t offset;
+    std::uint32_t length : 31;
+    std::uint32_t copied : 1;
+  };
+
+  std::shared_ptr<const std::string> bytes_;
+  std::string copies_;
+  std::vector<Line> lines_;
+  std::size_t budgetUsed_ = 0;
+};
 
 }  // namespace kelvndr

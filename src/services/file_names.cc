@@ -1,0 +1,174 @@
+#include "services/file_names.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "services/text.h"
+
+namespace kelvndr {
+
+namespace {
+
+using E = ErrorNumber;
+
+constexpr int maxLinkHops = 40;
+
+// Device names name nothing this program reaches.
+constexpr const char* deviceNames[] = {"KYBD:", "SCRN:", "CONS:", "COM1:", "COM2:",
+                                       "LPT1:", "LPT2:", "LPT3:", "PIPE:"};
+
+constexpr char forbiddenInName[] = "*?\"+,:;<=>[]|";
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool startsWithIgnoringCase(const Text& name, const char* prefix) {
+  const std::size_t n = std::strlen(prefix);
+  return name.size() >= n && upperCase(name.substr(0, n)) == prefix;
+}
+
+// Whether the entry exists, looked up as spelt; its kind when it does.
+bool entryExists(host::FileSystem& fs, const Text& path, Opening opening, host::EntryKind& kind) {
+  host::FileStatus status;
+  const int error = fs.entryStatus(path.c_str(), status);
+  if (error == ENOENT) return false;
+  if (error != 0) raiseError(openRefusal(error, opening));
+  kind = status.kind;
+  return true;
+}
+
+struct FoundEntry {
+  Text name;  // empty when there is none
+  host::EntryKind kind = host::EntryKind::other;
+};
+
+// The entry for one component in `directory`: as typed, as upper-cased,
+// then whatever its case.
+FoundEntry findComponent(host::FileSystem& fs, const Text& directory, const Text& typed,
+                         const Text& upper, Opening opening) {
+  FoundEntry entry;
+  if (entryExists(fs, joinPath(directory, typed), opening, entry.kind)) {
+    entry.name = typed;
+    return entry;
+  }
+  if (upper != typed && entryExists(fs, joinPath(directory, upper), opening, entry.kind)) {
+    entry.name = upper;
+    return entry;
+  }
+  Text found;
+  const int error = fs.findEntryIgnoringCase(directory, upper, found);
+  if (error == ENOENT) return entry;
+  if (error != 0) raiseError(openRefusal(error, opening));
+  if (!entryExists(fs, joinPath(directory, found), opening, entry.kind)) return entry;
+  entry.name = found;
+  return entry;
+}
+
+}  // namespace
+
+Text checkedName(const Text& given) {
+  const Text name = trimTrailingBlanks(given);
+  if (name.empty()) raiseError(E::badFileNameOrNumber);
+  for (const char* device : deviceNames) {
+    if (startsWithIgnoringCase(name, device)) raiseError(E::deviceUnavailable);
+  }
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c == ':' && i == 1 && isLetter(name[0])) continue;
+    if (c < 32 || std::strchr(forbiddenInName, c) != nullptr) raiseError(E::badFileName);
+  }
+  // A drive letter: this host has no disk units.
+  if (name.size() >= 2 && name[1] == ':') raiseError(E::deviceUnavailable);
+  return name;
+}
+
+Text joinPath(const Text& directory, const Text& entry) {
+  if (directory.empty()) return entry;
+  if (directory.back() == '/') return directory + entry;
+  Text path = directory;
+  path += '/';
+  path += entry;
+  return path;
+}
+
+Text directoryOf(const Text& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == Text::npos) return Text();
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+Text lastComponentOf(const Text& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == Text::npos ? path : path.substr(slash + 1);
+}
+
+ResolvedName resolveName(host::FileSystem& fs, const Text& name, const Text& typedName,
+                         Opening opening) {
+  // The typed spelling counts only when it is the same name.
+  const Text typedTrimmed = trimTrailingBlanks(typedName);
+  const Text typed = upperCase(typedTrimmed) == name ? typedTrimmed : name;
+  std::size_t length = name.size();
+  while (length > 1 && isSeparator(name[length - 1])) --length;
+  const bool namesDirectory = length < name.size() || (length == 1 && isSeparator(name[0]));
+
+  ResolvedName resolved;
+  Text directory = isSeparator(name[0]) ? "/" : "";
+  std::size_t start = 0;
+  while (start <= length) {
+    std::size_t end = start;
+    while (end < length && !isSeparator(name[end])) ++end;
+    const bool last = end == length;
+    const Text upper = name.substr(start, end - start);
+    const Text spelt = typed.substr(start, end - start);
+    start = end + 1;
+    if (upper.empty() || upper == "." || upper == "..") {
+      if (!upper.empty()) directory = joinPath(directory, upper);
+      if (last) {
+        resolved.path = directory.empty() ? "." : directory;
+        resolved.exists = true;
+      }
+      continue;
+    }
+    const FoundEntry found = findComponent(fs, directory, spelt, upper, opening);
+    if (found.name.empty()) {
+      if (!last) raiseError(E::pathNotFound);
+      resolved.path = joinPath(directory, spelt);
+      resolved.exists = false;
+    } else if (last) {
+      resolved.path = joinPath(directory, found.name);
+      resolved.exists = true;
+      resolved.isLink = found.kind == host::EntryKind::symbolicLink;
+    } else {
+      directory = joinPath(directory, found.name);
+    }
+  }
+  if (resolved.path.size() >= maxPath) raiseError(E::badFileName);
+  if (namesDirectory) {
+    // Only a directory is there: a file or nothing at all is not.
+    host::FileStatus status;
+    const int error = resolved.exists ? fs.pathStatus(resolved.path.c_str(), status) : ENOENT;
+    const bool isDirectory = error == 0 && status.kind == host::EntryKind::directory;
+    if (!isDirectory && (resolved.exists || opening != Opening::reading)) raiseError(E::pathNotFound);
+  }
+  return resolved;
+}
+
+Text followLinks(host::FileSystem& fs, Text path, Opening opening) {
+  for (int hop = 0; hop < maxLinkHops; ++hop) {
+    host::FileStatus status;
+    const int error = fs.entryStatus(path.c_str(), status);
+    if (error == ENOENT) return path;
+    if (error != 0) raiseError(openRefusal(error, opening));
+    if (status.kind != host::EntryKind::symbolicLink) return path;
+    Text target;
+    const int linkError = fs.linkTarget(path.c_str(), target);
+    if (linkError != 0) raiseError(openRefusal(linkError, opening));
+    path = (!target.empty() && target[0] == '/') ? target : joinPath(directoryOf(path), target);
+    if (path.size() >= maxPath) raiseError(E::badFileName);
+  }
+  raiseError(openRefusal(ELOOP, opening));
+}
+
+}  // namespace kelvndr

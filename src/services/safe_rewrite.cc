@@ -1,0 +1,118 @@
+#include "services/safe_rewrite.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "services/file_errors.h"
+#include "services/file_names.h"
+
+namespace kelvndr {
+
+namespace {
+
+using E = ErrorNumber;
+
+// A temporary file's name holds at most this much of the name it replaces,
+// so that it stays within the host's limit on a name.
+constexpr std::size_t maxNameInTemporary = 200;
+constexpr int creationAttempts = 100;
+constexpr char nameDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+
+// ".NAME.kelvndr-" and six characters from the process number and the
+// attempt: no two live runs make the same name.
+Text temporaryName(const Text& target, int attempt) {
+  Text leaf = lastComponentOf(target).substr(0, maxNameInTemporary);
+  Text name = joinPath(directoryOf(target), "." + leaf);
+  name += ".kelvndr-";
+  unsigned long long value = static_cast<unsigned long long>(getpid()) * creationAttempts +
+                             static_cast<unsigned long long>(attempt);
+  for (int i = 0; i < 6; ++i) {
+    name += nameDigits[value % 36];
+    value /= 36;
+  }
+  return name;
+}
+
+Text directoryToSync(const Text& path) {
+  const Text directory = directoryOf(path);
+  return directory.empty() ? "." : directory;
+}
+
+}  // namespace
+
+bool stillAsRead(const LockedFile& file, const FileSnapshot& snapshot) {
+  if (file.status.device != snapshot.device || file.status.inode != snapshot.inode) return false;
+  const std::string& bytes = *snapshot.bytes;
+  if (static_cast<std::size_t>(file.status.size) != bytes.size()) return false;
+  const std::size_t block = std::min(bytes.size() + 1, fileBlockSize);
+  std::unique_ptr<char[]> buffer(new char[block]);
+  std::size_t at = 0;
+  for (;;) {
+    std::size_t got = 0;
+    const int error = fileSystem().readAt(file.fd, buffer.get(), block, static_cast<off_t>(at), got);
+    if (error != 0) raiseError(transferFailure(error));
+    if (got > bytes.size() - at || std::memcmp(buffer.get(), bytes.data() + at, got) != 0) {
+      return false;
+    }
+    at += got;
+    if (got < block) return at == bytes.size();
+  }
+}
+
+void startRewrite(OpenFile& f, LineEnds ends) {
+  if (f.path.size() + 32 >= maxPath) {
+    release(f);
+    raiseError(E::badFileName);
+  }
+  registerCleanup();
+  f.lineEnds = ends;
+  for (int attempt = 0;; ++attempt) {
+    f.temporary = temporaryName(f.path, attempt);
+    // Set first: a fatal signal between the creation and the next line
+    // still removes the new file.
+    f.undoPending = 1;
+    int fd = -1;
+    const int error = fileSystem().createNew(f.temporary.c_str(), fd);
+    if (error == 0) {
+      f.fd = fd;
+      break;
+    }
+    f.undoPending = 0;
+    if (error != EEXIST || attempt + 1 == creationAttempts) {
+      release(f);
+      raiseError(openRefusal(error, Opening::writing));
+    }
+  }
+  const int error = f.identified ? fileSystem().copyOwnerAndPermissions(f.fd, f.status)
+                                 : fileSystem().giveOrdinaryPermissions(f.fd);
+  if (error != 0) {
+    abandon(f);
+    raiseError(openRefusal(error, Opening::writing));
+  }
+}
+
+void finishRewrite(OpenFile& f) {
+  sendPending(f);
+  int error = fileSystem().syncFile(f.fd);
+  if (error == 0) error = fileSystem().renameOver(f.temporary.c_str(), f.path.c_str());
+  if (error != 0) {
+    abandon(f);
+    raiseError(transferFailure(error));
+  }
+  f.undoPending = 0;
+  // The new name is in place; syncing the directory makes it last.
+  // A directory that cannot be opened or synced changes nothing now.
+  (void)fileSystem().syncDirectory(directoryToSync(f.path).c_str());
+  release(f);
+}
+
+void undoRewrite(OpenFile& f) {
+  if (!f.undoPending) return;
+  host::removeFileNow(f.temporary.c_str());
+  f.undoPending = 0;
+}
+
+}  // namespace kelvndr
