@@ -45,6 +45,7 @@ namespace {
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
+  for (const int fd : options.closedDescriptors) close(fd);
   execv(program.c_str(), argv.data());
   _exit(127);
 }
@@ -82,7 +83,20 @@ ProgramRun runKelvndr(const RunOptions& options) {
     execProgram(options);
   }
   int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  for (;;) {
+    const pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child) break;
+    if (done < 0 && errno != EINTR) throw std::runtime_error("waitpid failed");
+    if (millisecondsSince(start) > options.timeoutSeconds * 1000L) {
+      kill(child, SIGKILL);
+      while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
+      break;
+    }
+    const timespec pause{0, 2'000'000};
+    nanosleep(&pause, nullptr);
   }
   ProgramRun run;
   if (fileExists(outPath)) run.output = readFile(outPath);

@@ -28,6 +28,10 @@ struct RunOptions {
   std::string program{};
   // When 0 or more, the largest file the program may write (RLIMIT_FSIZE).
   long fileSizeLimit = -1;
+  // Standard descriptors (0, 1, 2) closed when the program starts.
+  std::vector<int> closedDescriptors{};
+  // A run that has not ended by then is killed (and reported as killed).
+  int timeoutSeconds = 120;
 };
 
 // The path of the binary under test.
