@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(line.size() == stamp.size() + (80 - stamp.size()) / 2);
     FUZZ_CHECK(line.compare(0, 4, "    ") == 0);
   } catch (const kelvndr::ProgramError& e) {
-    error = e.number;
+    error = kelvndr::numberOf(e.number);
   }
   // Only a tail that starts with '+' fails, with 5.
   FUZZ_CHECK(error == (plus == 1 ? 5 : 0));

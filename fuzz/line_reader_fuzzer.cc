@@ -24,18 +24,26 @@ struct Expected {
 };
 
 // The reading rules, one byte at a time: the data ends at the first byte 26;
-// a CR ends a line (an LF right after it belongs to the line end) unless it
-// follows an LF in the line; an LF is a character; a NUL is dropped.
+// in data with an LF and no CR an LF ends a line; otherwise a CR ends a line
+// (an LF right after it belongs to the line end) unless it follows an LF in
+// the line, and an LF is a character; a NUL is dropped.
 Expected readByRules(const unsigned char* data, std::size_t size) {
   Expected e;
   std::size_t end = 0;
-  while (end < size && data[end] != 26) ++end;
+  bool anyReturn = false;
+  bool anyLineFeed = false;
+  for (; end < size && data[end] != 26; ++end) {
+    anyReturn = anyReturn || data[end] == 13;
+    anyLineFeed = anyLineFeed || data[end] == 10;
+  }
+  const bool lineFeedFile = anyLineFeed && !anyReturn;
   std::size_t pos = 0;
   while (pos < end) {
     Text line;
     while (pos < end) {
       const unsigned char b = data[pos++];
       if (b == 0) continue;
+      if (lineFeedFile && b == 10) break;
       if (b == 13 && !(line.size() > 0 && line.back() == '\n')) {
         if (pos < end && data[pos] == 10) ++pos;
         break;
@@ -74,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       lines.push_back(kelvndr::readLine(fileNumber));
     }
   } catch (const kelvndr::ProgramError& e) {
-    error = e.number;
+    error = kelvndr::numberOf(e.number);
   }
 
   for (const Text& line : lines) {

@@ -35,31 +35,33 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   kelvndr::fuzzing::writeBytes("MSG.TXT", data, size);
-  kelvndr::clearLineStore();
+  kelvndr::LineStore store;
   kelvndr::openForReading("MSG.TXT", 1);
   int slot = 1;
   try {
+    store.keepAlive(kelvndr::snapshotOf(1).bytes);
     while (!kelvndr::atEnd(1)) {
-      kelvndr::storeLine(slot, kelvndr::readLine(1));
+      store.add(kelvndr::readLineView(1));
       ++slot;
     }
   } catch (const kelvndr::ProgramError& e) {
-    FUZZ_CHECK(e.number == 5);  // an over-long line is all that can fail
+    // An over-long line is all that can fail.
+    FUZZ_CHECK(e.number == kelvndr::ErrorNumber::illegalFunctionCall);
     kelvndr::closeFile(1);
     return 0;
   }
   kelvndr::closeFile(1);
   const int n = slot - 1;
-  FUZZ_CHECK(n == kelvndr::linesStored());
-  FUZZ_CHECK(kelvndr::lineAt(n + 1).empty());
+  FUZZ_CHECK(n == store.count());
+  FUZZ_CHECK(store.at(n + 1).empty());
 
-  const kelvndr::MessageFields fields = kelvndr::headerFields();
+  const kelvndr::MessageFields fields = kelvndr::headerFields(store);
   checkField(fields.date);
   checkField(fields.author);
   checkField(fields.subject);
   for (const char c : fields.subject) FUZZ_CHECK(!(c >= 'a' && c <= 'z'));
 
-  const std::vector<int> steps = kelvndr::copySteps(n);
+  const std::vector<int> steps = kelvndr::copySteps(store);
   const int firstPass = kelvndr::half(n - firstMessageLine);
   // Both passes: M steps, then the counter from M + 1 to N.
   const int mostSteps = (firstPass > 0 ? firstPass : 0) + (n - firstPass);
@@ -78,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(k + 1 == steps.size());
       break;
     }
-    if (kelvndr::lineAt(index).empty()) {
+    if (store.at(index).empty()) {
       FUZZ_CHECK(written == index + 1);
       ++skipped;
     } else {
