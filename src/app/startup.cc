@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "platform/cp437.h"
+#include "platform/terminal.h"
 #include "quote/message_reading.h"
 #include "services/console.h"
 #include "services/text.h"
@@ -20,14 +22,18 @@ constexpr const char* usageLines[] = {
     "Kelvander 1.0 Should Be Used Within A Batch File. Consult Kelvndr.Doc",
 };
 
+constexpr const char* versionLine = "kelvndr (Kelvander) 1.0";
+
 constexpr int longestUserName = 29;
 
-// The command line reads: file name, one blank, '+', name.
-StampRequest stampRequestOf(const Text& tail, const Text& typed, int plus) {
+// The command line reads: file name, one blank, '+', name. In a UTF-8
+// locale the name is UTF-8 text, and the stamp is code page 437.
+StampRequest stampRequestOf(const Text& tail, const Text& typed, int plus, bool utf8) {
   StampRequest request;
   request.fileName = leftPart(tail, plus - 2);
   request.typedFileName = leftPart(typed, plus - 2);
-  request.userName = midPart(tail, plus + 1, longestUserName);
+  const Text name = midPart(tail, plus + 1, maxTextLength);
+  request.userName = midPart(utf8 ? cp437FromUtf8(name) : name, 1, longestUserName);
   return request;
 }
 
@@ -60,13 +66,17 @@ int plusPosition(const Text& tail) {
 void runProgram(int argc, const char* const* argv) {
   const Text raw = rawTailOf(argc, argv);
   const Text tail = commandTailOf(raw);
-  if (tail.empty()) {
+  if (tail.empty() || raw == "--help") {
     for (const char* line : usageLines) printLine(line);
+    return;
+  }
+  if (raw == "--version") {
+    printLine(versionLine);
     return;
   }
   const Text typed = commandTailOf(raw, false);
   if (const int p = plusPosition(tail); p != 0) {
-    runStampMode(stampRequestOf(tail, typed, p));
+    runStampMode(stampRequestOf(tail, typed, p, localeIsUtf8()));
     return;
   }
   runQuoteMode(tail, typed);

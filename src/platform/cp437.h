@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace kelvndr {
@@ -17,5 +18,9 @@ std::string_view cp437Utf8(unsigned char b);
 
 // The byte whose glyph is code point c, or -1 when code page 437 has none.
 int cp437FromCodePoint(char32_t c);
+
+// UTF-8 text in code page 437: each character as its byte, `?` for one that
+// code page 437 lacks and for each byte that is not UTF-8.
+std::string cp437FromUtf8(std::string_view text);
 
 }  // namespace kelvndr
