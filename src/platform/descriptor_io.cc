@@ -10,11 +10,16 @@
 namespace kelvndr {
 
 void guardStandardDescriptors() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    // open gives the lowest free descriptor: this one.
-    const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-    if (opened != fd && opened >= 0) close(opened);
+  // One look at all three: a closed descriptor answers POLLNVAL.
+  pollfd standard[3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+  while (poll(standard, 3, 0) < 0 && errno == EINTR) {
+  }
+  for (const pollfd& p : standard) {
+    if ((p.revents & POLLNVAL) == 0) continue;
+    // open gives the lowest free descriptor: this one, as the lower ones
+    // are taken by now.
+    const int opened = open("/dev/null", p.fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened != p.fd && opened >= 0) close(opened);
   }
 }
 

@@ -17,14 +17,16 @@ bool sameFile(const host::FileStatus& a, const host::FileStatus& b) {
   return a.device == b.device && a.inode == b.inode;
 }
 
-// Takes the lock, waiting until `deadline`. False when the file system has
+enum class Lock { hadAtOnce, hadAfterWaiting, none };
+
+// Takes the lock, waiting until `deadline`. None when the file system has
 // no locks: the file is then used without one.
-bool lockUntil(host::FileSystem& fs, int fd, host::LockKind kind, long long deadline) {
+Lock lockUntil(host::FileSystem& fs, int fd, host::LockKind kind, long long deadline) {
   int pause = firstPause;
-  for (;;) {
+  for (bool waited = false;; waited = true) {
     const int error = fs.tryLock(fd, kind);
-    if (error == 0) return true;
-    if (error == ENOLCK || error == EOPNOTSUPP) return false;
+    if (error == 0) return waited ? Lock::hadAfterWaiting : Lock::hadAtOnce;
+    if (error == ENOLCK || error == EOPNOTSUPP) return Lock::none;
     if (error != EWOULDBLOCK) {
       fs.closeHandle(fd);
       raiseError(transferFailure(error));
@@ -70,9 +72,15 @@ int openLocked(host::FileSystem& fs, const Text& path, host::Access access, host
         throw;
       }
     }
-    const bool locked = lockUntil(fs, fd, kind, deadline);
-    if (locked) {
-      // Replaced or removed while this run waited: take the file there now.
+    const Lock lock = lockUntil(fs, fd, kind, deadline);
+    const bool locked = lock != Lock::none;
+    // Replaced or removed while this run waited, or between its opening and
+    // its lock: take the file there now. A reader that had its lock at once
+    // has one state of the file all the same, and a rewrite checks that
+    // state again before it replaces anything.
+    const bool mayBeStale =
+        lock == Lock::hadAfterWaiting || (lock == Lock::hadAtOnce && kind == host::LockKind::exclusive);
+    if (mayBeStale) {
       host::FileStatus named;
       const int namedError = fs.pathStatus(path.c_str(), named);
       if (namedError != 0 || !sameFile(named, status)) {
@@ -93,7 +101,7 @@ int openLocked(host::FileSystem& fs, const Text& path, host::Access access, host
 void lockCreated(host::FileSystem& fs, int fd, LockedFile& file) {
   const long long deadline = monotonicMilliseconds() + lockWaitMilliseconds;
   file.fd = fd;
-  file.locked = lockUntil(fs, fd, host::LockKind::exclusive, deadline);
+  file.locked = lockUntil(fs, fd, host::LockKind::exclusive, deadline) != Lock::none;
   const int error = fs.statusOf(fd, file.status);
   if (error != 0) {
     fs.closeHandle(fd);
