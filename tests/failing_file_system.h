@@ -1,0 +1,115 @@
+// A test double of the host's file system: the real one, except that the
+// Nth call of a chosen kind fails with a chosen errno. It also records the
+// order of the calls, for the tests of the order of the durability steps.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/host_files.h"
+
+namespace kelvndr::testing {
+
+enum class Call {
+  openExisting,
+  createNew,
+  statusOf,
+  entryStatus,
+  pathStatus,
+  linkTarget,
+  readAt,
+  writeAt,
+  truncateTo,
+  syncFile,
+  syncDirectory,
+  copyOwnerAndPermissions,
+  giveOrdinaryPermissions,
+  renameOver,
+  tryLock,
+  unlock,
+  findEntryIgnoringCase,
+};
+
+class FailingFileSystem final : public host::FileSystem {
+ public:
+  // Call `kind` number `nth` (from 1) fails with `error`; 0 fails none.
+  FailingFileSystem(Call kind, int nth, int error) : kind_(kind), nth_(nth), error_(error) {}
+  FailingFileSystem() : FailingFileSystem(Call::openExisting, 0, 0) {}
+
+  // Every call made, in order.
+  const std::vector<Call>& calls() const { return calls_; }
+
+  int openExisting(const char* path, host::Access access, int& fd) override {
+    return call(Call::openExisting, [&] { return real().openExisting(path, access, fd); });
+  }
+  int createNew(const char* path, int& fd) override {
+    return call(Call::createNew, [&] { return real().createNew(path, fd); });
+  }
+  int statusOf(int fd, host::FileStatus& status) override {
+    return call(Call::statusOf, [&] { return real().statusOf(fd, status); });
+  }
+  int entryStatus(const char* path, host::FileStatus& status) override {
+    return call(Call::entryStatus, [&] { return real().entryStatus(path, status); });
+  }
+  int pathStatus(const char* path, host::FileStatus& status) override {
+    return call(Call::pathStatus, [&] { return real().pathStatus(path, status); });
+  }
+  int linkTarget(const char* path, std::string& target) override {
+    return call(Call::linkTarget, [&] { return real().linkTarget(path, target); });
+  }
+  int readAt(int fd, void* bytes, std::size_t size, off_t position, std::size_t& got) override {
+    return call(Call::readAt, [&] { return real().readAt(fd, bytes, size, position, got); });
+  }
+  int writeAt(int fd, const void* bytes, std::size_t size, off_t position) override {
+    return call(Call::writeAt, [&] { return real().writeAt(fd, bytes, size, position); });
+  }
+  int truncateTo(int fd, off_t size) override {
+    return call(Call::truncateTo, [&] { return real().truncateTo(fd, size); });
+  }
+  int syncFile(int fd) override { return call(Call::syncFile, [&] { return real().syncFile(fd); }); }
+  int syncDirectory(const char* path) override {
+    return call(Call::syncDirectory, [&] { return real().syncDirectory(path); });
+  }
+  int copyOwnerAndPermissions(int fd, const host::FileStatus& like) override {
+    return call(Call::copyOwnerAndPermissions, [&] { return real().copyOwnerAndPermissions(fd, like); });
+  }
+  int giveOrdinaryPermissions(int fd) override {
+    return call(Call::giveOrdinaryPermissions, [&] { return real().giveOrdinaryPermissions(fd); });
+  }
+  int renameOver(const char* from, const char* to) override {
+    return call(Call::renameOver, [&] { return real().renameOver(from, to); });
+  }
+  int tryLock(int fd, host::LockKind kind) override {
+    return call(Call::tryLock, [&] { return real().tryLock(fd, kind); });
+  }
+  int unlock(int fd) override { return call(Call::unlock, [&] { return real().unlock(fd); }); }
+  int findEntryIgnoringCase(const std::string& directory, const std::string& name,
+                            std::string& found) override {
+    return call(Call::findEntryIgnoringCase, [&] { return real().findEntryIgnoringCase(directory, name, found); });
+  }
+  void closeHandle(int fd) override { real().closeHandle(fd); }
+
+ private:
+  static host::FileSystem& real() { return host::realFileSystem(); }
+
+  // The errno of this call's failure, or what the real call gives.
+  template <typename Real>
+  int call(Call kind, Real realCall) {
+    const int error = pass(kind);
+    return error != 0 ? error : realCall();
+  }
+
+  int pass(Call kind) {
+    calls_.push_back(kind);
+    if (kind == kind_ && ++seen_ == nth_) return error_;
+    return 0;
+  }
+
+  Call kind_;
+  int nth_;
+  int error_;
+  int seen_ = 0;
+  std::vector<Call> calls_;
+};
+
+}  // namespace kelvndr::testing

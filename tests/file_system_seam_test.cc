@@ -1,0 +1,200 @@
+// The line files against a file system that fails where a test says: every
+// row of the error-number tables, reached without root, and the order of
+// the steps that make a rewrite durable.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "failing_file_system.h"
+#include "raises.h"
+#include "services/line_files.h"
+#include "test_files.h"
+
+namespace kelvndr {
+namespace {
+
+using testing::Call;
+using testing::errorRaisedBy;
+using testing::FailingFileSystem;
+using testing::readFile;
+using testing::writeFile;
+
+class SeamTest : public ::testing::Test {
+ protected:
+  ~SeamTest() override {
+    abandonAllFiles();
+    useFileSystem(nullptr);
+  }
+  // Runs f with the double in place; gives the error number f raised.
+  int withFailure(FailingFileSystem& fs, const std::function<void()>& f) {
+    useFileSystem(&fs);
+    const int number = errorRaisedBy(f);
+    abandonAllFiles();
+    useFileSystem(nullptr);
+    return number;
+  }
+  testing::ScratchDir dir;
+};
+
+void readAll(const char* name) {
+  openForReading(name, 1);
+  while (!atEnd(1)) readLine(1);
+  closeFile(1);
+}
+
+void rewrite(const char* name) {
+  openForWriting(name, 2);
+  writeLine(2, "new");
+  closeFile(2);
+}
+
+void append(const char* name) {
+  openForAppending(name, 3);
+  writeLine(3, "stamp");
+  closeFile(3);
+}
+
+// Opening refused by the host: the number for each mode.
+struct OpenRow {
+  int error;
+  int reading, writing, appending;
+};
+
+const OpenRow openRows[] = {
+    {ENOTDIR, 76, 76, 76}, {ELOOP, 76, 76, 76},        {EACCES, 75, 75, 75}, {EPERM, 75, 75, 75},
+    {EISDIR, 75, 75, 75},  {EROFS, 70, 70, 70},        {ETXTBSY, 70, 70, 70}, {EAGAIN, 70, 70, 70},
+    {EBUSY, 70, 70, 70},   {ENOSPC, 53, 67, 67},       {EDQUOT, 53, 67, 67}, {ENAMETOOLONG, 64, 64, 64},
+    {ENXIO, 68, 68, 68},   {ENODEV, 68, 68, 68},       {EIO, 57, 57, 57},    {EMFILE, 53, 67, 75},
+    {ENFILE, 53, 67, 75},  {ENOMEM, 53, 67, 75},
+};
+
+TEST_F(SeamTest, OpeningAnExistingFileRefusedGivesTheNumberOfItsMode) {
+  for (const OpenRow& row : openRows) {
+    SCOPED_TRACE(std::strerror(row.error));
+    writeFile("MSG.TXT", "old\r\n");
+    FailingFileSystem reading(Call::openExisting, 1, row.error);
+    EXPECT_EQ(withFailure(reading, [] { readAll("MSG.TXT"); }), row.reading);
+    FailingFileSystem writing(Call::openExisting, 1, row.error);
+    EXPECT_EQ(withFailure(writing, [] { rewrite("MSG.TXT"); }), row.writing);
+    FailingFileSystem appending(Call::openExisting, 1, row.error);
+    EXPECT_EQ(withFailure(appending, [] { append("MSG.TXT"); }), row.appending);
+    EXPECT_EQ(readFile("MSG.TXT"), "old\r\n");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"MSG.TXT"});
+  }
+}
+
+TEST_F(SeamTest, CreatingRefusedGivesTheNumberOfItsMode) {
+  for (const OpenRow& row : openRows) {
+    SCOPED_TRACE(std::strerror(row.error));
+    FailingFileSystem writing(Call::createNew, 1, row.error);
+    EXPECT_EQ(withFailure(writing, [] { rewrite("NEW.TXT"); }), row.writing);
+    FailingFileSystem appending(Call::createNew, 1, row.error);
+    EXPECT_EQ(withFailure(appending, [] { append("NEW.TXT"); }), row.appending);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{});
+  }
+  // Missing: a directory for writing and appending, the file for reading.
+  FailingFileSystem missing(Call::openExisting, 1, ENOENT);
+  writeFile("MSG.TXT", "old\r\n");
+  EXPECT_EQ(withFailure(missing, [] { readAll("MSG.TXT"); }), 53);
+}
+
+// Moving bytes refused by the host.
+struct TransferRow {
+  int error;
+  int number;
+};
+
+const TransferRow transferRows[] = {
+    {ENOSPC, 61}, {EDQUOT, 61}, {EFBIG, 61}, {EIO, 57},   {EROFS, 70},
+    {EAGAIN, 70}, {ETXTBSY, 70}, {EBADF, 75}, {EINVAL, 75},
+};
+
+TEST_F(SeamTest, ATransferRefusedAtAnyStepLeavesTheOldFile) {
+  const Call steps[] = {Call::writeAt, Call::syncFile, Call::renameOver};
+  for (const TransferRow& row : transferRows) {
+    for (const Call step : steps) {
+      SCOPED_TRACE(std::string(std::strerror(row.error)) + " at step " +
+                   std::to_string(static_cast<int>(step)));
+      writeFile("MSG.TXT", "old\r\n");
+      FailingFileSystem fs(step, 1, row.error);
+      EXPECT_EQ(withFailure(fs, [] { rewrite("MSG.TXT"); }), row.number);
+      EXPECT_EQ(readFile("MSG.TXT"), "old\r\n");
+      EXPECT_EQ(dir.entries(), std::vector<std::string>{"MSG.TXT"});
+
+      FailingFileSystem stamp(step == Call::renameOver ? Call::syncFile : step, 1, row.error);
+      EXPECT_EQ(withFailure(stamp, [] { append("MSG.TXT"); }), row.number);
+      EXPECT_EQ(readFile("MSG.TXT"), "old\r\n");
+    }
+    FailingFileSystem reading(Call::readAt, 1, row.error);
+    EXPECT_EQ(withFailure(reading, [] { readAll("MSG.TXT"); }), row.number);
+  }
+}
+
+TEST_F(SeamTest, ARewriteIsSyncedThenRenamedThenItsDirectorySynced) {
+  writeFile("MSG.TXT", "old\r\n");
+  FailingFileSystem fs;
+  useFileSystem(&fs);
+  rewrite("MSG.TXT");
+  useFileSystem(nullptr);
+  EXPECT_EQ(readFile("MSG.TXT"), "new\r\n");
+  std::vector<Call> durability;
+  for (const Call c : fs.calls()) {
+    if (c == Call::writeAt || c == Call::syncFile || c == Call::renameOver ||
+        c == Call::syncDirectory) {
+      durability.push_back(c);
+    }
+  }
+  EXPECT_EQ(durability, (std::vector<Call>{Call::writeAt, Call::syncFile, Call::renameOver,
+                                           Call::syncDirectory}));
+}
+
+TEST_F(SeamTest, AFileSystemWithoutLocksIsUsedWithoutThem) {
+  for (const int error : {ENOLCK, EOPNOTSUPP}) {
+    writeFile("MSG.TXT", "old\r\n");
+    FailingFileSystem appending(Call::tryLock, 1, error);
+    EXPECT_EQ(withFailure(appending, [] { append("MSG.TXT"); }), 0);
+    EXPECT_EQ(readFile("MSG.TXT"), "old\r\nstamp\r\n");
+    FailingFileSystem writing(Call::tryLock, 1, error);
+    EXPECT_EQ(withFailure(writing, [] { rewrite("MSG.TXT"); }), 0);
+    EXPECT_EQ(readFile("MSG.TXT"), "new\r\n");
+  }
+  FailingFileSystem other(Call::tryLock, 1, EBADF);
+  EXPECT_EQ(withFailure(other, [] { append("MSG.TXT"); }), 75);
+  EXPECT_EQ(readFile("MSG.TXT"), "new\r\n");
+}
+
+TEST_F(SeamTest, ADirectoryThatCannotBeReadWhileLookingForAName) {
+  writeFile("msg.txt", "old\r\n");
+  FailingFileSystem fs(Call::findEntryIgnoringCase, 1, EACCES);
+  EXPECT_EQ(withFailure(fs, [] { readAll("MSG.X"); }), 75);
+  FailingFileSystem io(Call::entryStatus, 1, EIO);
+  EXPECT_EQ(withFailure(io, [] { readAll("msg.txt"); }), 57);
+}
+
+TEST_F(SeamTest, ARewriteOfWhatWasReadIsRefusedOnceTheFileChanged) {
+  writeFile("MSG.TXT", "old\r\n");
+  openForReading("MSG.TXT", 1);
+  const FileSnapshot snapshot = snapshotOf(1);
+  closeFile(1);
+  writeFile("MSG.TXT", "changed\r\n");
+  EXPECT_EQ(errorRaisedBy([&] { openForRewriting(snapshot, 2); }), 70);
+  EXPECT_EQ(readFile("MSG.TXT"), "changed\r\n");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"MSG.TXT"});
+
+  // Unchanged: rewritten, with the line ends it was read with.
+  writeFile("MSG.TXT", "a\nb\n");
+  openForReading("MSG.TXT", 1);
+  const FileSnapshot lineFeeds = snapshotOf(1);
+  closeFile(1);
+  openForRewriting(lineFeeds, 2);
+  writeLine(2, "new");
+  closeFile(2);
+  EXPECT_EQ(readFile("MSG.TXT"), "new\n");
+}
+
+}  // namespace
+}  // namespace kelvndr
