@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <regex>
 
@@ -149,10 +150,33 @@ std::time_t parseLocal(const std::string& date, const std::string& time) {
   return std::mktime(&t);
 }
 
+// Sets TZ for as long as it lives and puts the old value back, whatever
+// the test's end.
+class ZoneForTest {
+ public:
+  explicit ZoneForTest(const char* zone) {
+    if (const char* old = std::getenv("TZ")) old_ = old;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~ZoneForTest() {
+    if (old_.empty()) {
+      unsetenv("TZ");
+    } else {
+      setenv("TZ", old_.c_str(), 1);
+    }
+    tzset();
+  }
+  ZoneForTest(const ZoneForTest&) = delete;
+  ZoneForTest& operator=(const ZoneForTest&) = delete;
+
+ private:
+  std::string old_;
+};
+
 TEST(StampMode, DateAndTimeAreTheLocalClockAtTheRun) {
   // A zone far from UTC shows that the local time is used, TZ honoured.
-  setenv("TZ", "Pacific/Kiritimati", 1);
-  tzset();
+  const ZoneForTest zone("Pacific/Kiritimati");
   TempDir dir;
   const std::time_t before = std::time(nullptr);
   runKelvndr({.args = {"reply.msg", "+JOHN"}, .directory = dir.path(),
@@ -163,8 +187,6 @@ TEST(StampMode, DateAndTimeAreTheLocalClockAtTheRun) {
   const std::time_t stamped = parseLocal(stamps[0].date, stamps[0].time);
   EXPECT_GE(stamped, before);
   EXPECT_LE(stamped, after + 1);  // rounded to the nearest second
-  unsetenv("TZ");
-  tzset();
 }
 
 }  // namespace
