@@ -54,7 +54,7 @@ void runQuoteMode(const Text& fileName, const Text& /*typedName*/) {
   const int lineCount = slot - 1;
   const MessageFields fields = headerFields();
 
-  printText(fileName);
+  printTypedText(fileName);
   printLine(" Is Ready To Be Quoted");
   closeFile(messageFile);
 
@@ -65,7 +65,7 @@ void runQuoteMode(const Text& fileName, const Text& /*typedName*/) {
   }
 
   printLine(Text());
-  printLine("Press [Enter] To Continue Or [Esc] to Abort");
+  askQuestion("Press [Enter] To Continue Or [Esc] to Abort");
   for (;;) {
     const std::optional<Text> key = readKey();
     if (!key || textEquals(*key, charText(escKey))) return;  // input ended, or Esc
@@ -75,6 +75,7 @@ void runQuoteMode(const Text& fileName, const Text& /*typedName*/) {
       break;
     }
   }
+  questionAnswered();
   writeQuotedMessage(fileName, lineCount, fields);
 }
 
