@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -209,6 +210,25 @@ TEST(ConsoleOutputDeathTest, DeviceFaultRaises57OnceThenOutputStops) {
         _exit(0);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// Work that goes on between two items shows: an item that has waited a
+// while goes out with the next one, before anything asks for it.
+TEST(ConsoleOutput, ItemThatHasWaitedGoesOutWithTheNext) {
+  char path[] = "/tmp/kelvndr-console-XXXXXX";
+  const int fd = mkstemp(path);
+  unlink(path);
+  off_t sizeBeforeFlush = -1;
+  withStdoutOn(fd, [&] {
+    if (currentColumn() != 1) printLine("");
+    printText("a");
+    const timespec pause{0, 300 * 1000 * 1000};  // far beyond the console's wait
+    nanosleep(&pause, nullptr);
+    printText("b");
+    sizeBeforeFlush = lseek(fd, 0, SEEK_END);
+  });
+  close(fd);
+  EXPECT_GE(sizeBeforeFlush, 2);
 }
 
 // Far more than the gathering holds: nothing lost, nothing twice, in order.

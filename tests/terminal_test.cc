@@ -221,8 +221,36 @@ INSTANTIATE_TEST_SUITE_P(Terms, TerminalColours,
                                            TermCase{"Linux", "TERM=linux", true},
                                            TermCase{"Dumb", "TERM=dumb", false},
                                            TermCase{"Empty", "TERM=", false},
-                                           TermCase{"Unset", "TERM", false}),
+                                           TermCase{"Unset", "TERM", false},
+                                           TermCase{"NoColor", "NO_COLOR=1", false},
+                                           TermCase{"NoColorEmpty", "NO_COLOR=", true}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+TEST(Terminal, ColoursTheProgramSetsAreShownFromTheNextText) {
+  PtySession session(probe, {});
+  ASSERT_TRUE(session.waitForOutput(ready));
+  session.type("c");
+  ASSERT_TRUE(session.waitForOutput("Colours")) << session.output();
+  session.type("q");
+  EXPECT_EQ(session.waitForExit(), 0);
+  // 30 is blinking yellow (14 + 16): SGR 93 and 5; background 1 is blue, 44.
+  EXPECT_NE(session.output().find(shownLine("99") + "\x1b[0;93;44;5mColours"), std::string::npos)
+      << session.output();
+}
+
+// A fatal signal while work goes on: what the program had printed but not
+// yet written out still reaches the terminal, before its colours are reset.
+TEST(Terminal, FatalSignalWritesOutWhatWasGathered) {
+  PtySession session(probe, {});
+  ASSERT_TRUE(session.waitForOutput(ready));
+  session.type("h");
+  ASSERT_TRUE(session.waitForOutput("Held")) << session.output();
+  session.sendSignal(SIGTERM);
+  EXPECT_EQ(session.waitForExit(), 128 + SIGTERM);
+  const std::string& shown = session.output();
+  EXPECT_EQ(shown.substr(shown.find("Held")), "Held\r\r\n" + shownLine("104") + "Pending" + colourOff);
+  EXPECT_TRUE(sameSettings(session.settings(), session.settingsAtStart()));
+}
 
 struct ShownText {
   const char* name;
@@ -272,7 +300,8 @@ TEST(Terminal, KelvndrPutsTheTerminalBack) {
 }
 
 // Runs a program with standard input from `input` and standard output into
-// a pipe that is read to the end, or closed at once when `closeOutput`.
+// a pipe that is read to the end, or whose read end is closed before the
+// program starts when `closeOutput` (so its every write meets a closed pipe).
 struct PipedRun {
   std::string output;
   int status;
@@ -287,11 +316,15 @@ PipedRun runPiped(const std::string& program, const std::vector<std::string>& ar
   lseek(in, 0, SEEK_SET);
   int out[2];
   if (pipe(out) != 0) return {"", -1};
+  if (closeOutput) {
+    close(out[0]);
+    out[0] = -1;
+  }
   const pid_t child = fork();
   if (child == 0) {
     dup2(in, 0);
     dup2(out[1], 1);
-    close(out[0]);
+    if (out[0] >= 0) close(out[0]);
     signal(SIGPIPE, SIG_DFL);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -302,9 +335,7 @@ PipedRun runPiped(const std::string& program, const std::vector<std::string>& ar
   close(in);
   close(out[1]);
   PipedRun run{"", -1};
-  if (closeOutput) {
-    close(out[0]);
-  } else {
+  if (!closeOutput) {
     char buffer[4096];
     for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, static_cast<std::size_t>(n));
     close(out[0]);
@@ -315,9 +346,12 @@ PipedRun runPiped(const std::string& program, const std::vector<std::string>& ar
   return run;
 }
 
+// The program starts with SIGPIPE at its default action; were it not
+// ignored, the first write would end the program by the signal.
 TEST(RedirectedConsole, ClosedPipeLosesTheOutputAndTheProgramGoesOn) {
-  const PipedRun run = runPiped(KELVNDR_BINARY, {}, "", true);
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(runPiped(KELVNDR_BINARY, {}, "", true).status, 0);
+  const PipedRun probeRun = runPiped(probe, {"Shown"}, "x\rq", true);
+  EXPECT_EQ(probeRun.status, 0);
 }
 
 TEST(RedirectedConsole, KeysAreBytesAndEndOfInputEndsQuietly) {
