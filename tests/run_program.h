@@ -28,11 +28,15 @@ struct RunOptions {
   std::string program{};
   // When 0 or more, the largest file the program may write (RLIMIT_FSIZE).
   long fileSizeLimit = -1;
+  // A run still going after this long is killed; its status then tells of
+  // SIGKILL (128 + 9).
+  int timeoutSeconds = 120;
 };
 
 // The path of the binary under test.
 std::string programPath();
 
+// Runs the program to its end, or until the time runs out.
 ProgramRun runKelvndr(const RunOptions& options);
 
 // A run that the test talks to while it goes on: standard input and output

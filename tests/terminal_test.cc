@@ -1,16 +1,15 @@
 // The console on a real pseudo-terminal: single-key mode, key decoding,
 // colours, how texts are shown, and the terminal put back on every way out.
 // Most run the key probe, which prints each key text as byte values.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "pty_session.h"
+#include "run_program.h"
 
 namespace kelvndr::testing {
 namespace {
@@ -299,64 +298,34 @@ TEST(Terminal, KelvndrPutsTheTerminalBack) {
   EXPECT_NE(session.output().find(colourOn), std::string::npos);
 }
 
-// Runs a program with standard input from `input` and standard output into
-// a pipe that is read to the end, or whose read end is closed before the
-// program starts when `closeOutput` (so its every write meets a closed pipe).
-struct PipedRun {
-  std::string output;
-  int status;
-};
-
-PipedRun runPiped(const std::string& program, const std::vector<std::string>& args,
-                  const std::string& input, bool closeOutput) {
-  char path[] = "/tmp/kelvndr-input-XXXXXX";
-  const int in = mkstemp(path);
-  unlink(path);
-  (void)!write(in, input.data(), input.size());
-  lseek(in, 0, SEEK_SET);
-  int out[2];
-  if (pipe(out) != 0) return {"", -1};
-  if (closeOutput) {
-    close(out[0]);
-    out[0] = -1;
-  }
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(in, 0);
-    dup2(out[1], 1);
-    if (out[0] >= 0) close(out[0]);
-    signal(SIGPIPE, SIG_DFL);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  close(in);
-  close(out[1]);
-  PipedRun run{"", -1};
-  if (!closeOutput) {
-    char buffer[4096];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, static_cast<std::size_t>(n));
-    close(out[0]);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
-}
-
 // The program starts with SIGPIPE at its default action; were it not
 // ignored, the first write would end the program by the signal.
 TEST(RedirectedConsole, ClosedPipeLosesTheOutputAndTheProgramGoesOn) {
-  EXPECT_EQ(runPiped(KELVNDR_BINARY, {}, "", true).status, 0);
-  const PipedRun probeRun = runPiped(probe, {"Shown"}, "x\rq", true);
-  EXPECT_EQ(probeRun.status, 0);
+  struct Run {
+    std::string program;
+    std::vector<std::string> args;
+    std::string input;
+  };
+  for (const Run& r : {Run{KELVNDR_BINARY, {}, ""}, Run{probe, {"Shown"}, "x\rq"}}) {
+    // The read end is closed before the program starts: every write it
+    // makes meets a closed pipe.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    const ProgramRun run = runKelvndr({.args = r.args, .input = r.input, .outputFd = ends[1], .program = r.program});
+    close(ends[1]);
+    EXPECT_EQ(run.exitStatus, 0) << r.program;
+  }
+}
+
+TEST(Launcher, KillsARunThatOutlastsItsTime) {
+  const ProgramRun run = runKelvndr({.args = {"600"}, .program = "/bin/sleep", .timeoutSeconds = 1});
+  EXPECT_EQ(run.exitStatus, 128 + SIGKILL);
 }
 
 TEST(RedirectedConsole, KeysAreBytesAndEndOfInputEndsQuietly) {
-  const PipedRun run = runPiped(probe, {"N\x1b"}, "a\n\r\x1b[A", false);
-  EXPECT_EQ(run.status, 0);
+  const ProgramRun run = runKelvndr({.args = {"N\x1b"}, .input = "a\n\r\x1b[A", .program = probe});
+  EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.output, "N\x1b\r\nReady\r\n97\r\n13\r\n13\r\n27\r\n91\r\n65\r\n");
 }
 
