@@ -19,7 +19,9 @@ const std::string colourOff = "\x1b[0m";
 
 // A line as the terminal shows it: its output processing makes CR CR LF of
 // the program's CR LF.
-std::string shownLine(const std::string& text) { return text + "\r\r\n"; }
+std::string shownLine(const std::string& text) {
+  return text + "\r\r\n";
+}
 
 // Output with every colour sequence taken out.
 std::string withoutColours(std::string text) {
@@ -43,7 +45,8 @@ bool hasFileOpen(pid_t pid, const std::string& name) {
   for (const std::string& fd : entriesOf(fds)) {
     char target[4096];
     const ssize_t n = readlink((fds + "/" + fd).c_str(), target, sizeof target);
-    if (n > 0 && std::string(target, static_cast<std::size_t>(n)).ends_with("/" + name)) return true;
+    if (n > 0 && std::string(target, static_cast<std::size_t>(n)).ends_with("/" + name))
+      return true;
   }
   return false;
 }
@@ -72,7 +75,9 @@ struct ReportCase {
   std::string meaning;
 };
 
-void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReportCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ErrorReport : public ::testing::TestWithParam<ReportCase> {};
 
@@ -107,7 +112,8 @@ TEST(ConsoleOnTerminal, StampEndsItsLineSoThePromptStandsAlone) {
   TempDir dir;
   PtySession session(program, {.args = {"REPLY.MSG", "+ME"}, .directory = dir.path()});
   EXPECT_EQ(session.waitForExit(), 0);
-  EXPECT_EQ(withoutColours(session.output()), "Adding Your Name and the Date and Time Stamp....\r\r\n");
+  EXPECT_EQ(withoutColours(session.output()),
+            "Adding Your Name and the Date and Time Stamp....\r\r\n");
   // The terminal's colours are back before the line end, so a scroll does
   // not paint the new row in the program's background.
   EXPECT_EQ(session.output().substr(session.output().size() - 7), colourOff + "\r\r\n");
@@ -144,13 +150,16 @@ TEST_P(QuestionWhereTheUserIs, IsShownOnTheTerminalAndAgainAfterAStop) {
   if (outputToFile) {
     EXPECT_EQ(withoutColours(session.output()), shownLine(question) + shownLine(question));
     writeFile(dir.file("MSG.TXT"), message);
-    const ProgramRun redirected = runKelvndr({.args = {"MSG.TXT"}, .input = "\x1b", .directory = dir.path()});
+    const ProgramRun redirected =
+        runKelvndr({.args = {"MSG.TXT"}, .input = "\x1b", .directory = dir.path()});
     EXPECT_EQ(readFile(dir.file("log.txt")), redirected.output);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, QuestionWhereTheUserIs, ::testing::Values(false, true),
-                         [](const auto& test) { return std::string(test.param ? "OutputInAFile" : "OutputOnTheTerminal"); });
+                         [](const auto& test) {
+                           return std::string(test.param ? "OutputInAFile" : "OutputOnTheTerminal");
+                         });
 
 }  // namespace
 }  // namespace kelvndr::testing

@@ -63,9 +63,13 @@ int gatherOutput(const char* bytes, std::size_t size) {
   return firstError;
 }
 
-bool gatheredOutputIsDue() { return gathered != 0 && coarseNowMs() - firstGatheredAtMs >= dueAfterMs; }
+bool gatheredOutputIsDue() {
+  return gathered != 0 && coarseNowMs() - firstGatheredAtMs >= dueAfterMs;
+}
 
-void dropGathered() { gathered = 0; }
+void dropGathered() {
+  gathered = 0;
+}
 
 void writeOutGatheredFromSignal() {
   if (writing) return;

@@ -110,14 +110,24 @@ void installSignalHandlers() {
   installHandler(SIGCONT, onContinue, SA_RESTART);
 }
 
-void setSignalCleanup(void (*cleanup)()) { signalCleanup.store(cleanup); }
+void setSignalCleanup(void (*cleanup)()) {
+  signalCleanup.store(cleanup);
+}
 
-void setSignalOutput(void (*writeOut)()) { signalOutput.store(writeOut); }
+void setSignalOutput(void (*writeOut)()) {
+  signalOutput.store(writeOut);
+}
 
-void setContinueOutput(void (*showAgain)()) { continueOutput.store(showAgain); }
+void setContinueOutput(void (*showAgain)()) {
+  continueOutput.store(showAgain);
+}
 
-void blockFatalSignals() { changeFatalSignals(SIG_BLOCK); }
+void blockFatalSignals() {
+  changeFatalSignals(SIG_BLOCK);
+}
 
-void unblockFatalSignals() { changeFatalSignals(SIG_UNBLOCK); }
+void unblockFatalSignals() {
+  changeFatalSignals(SIG_UNBLOCK);
+}
 
 }  // namespace kelvndr
