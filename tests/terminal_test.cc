@@ -1,8 +1,10 @@
 // The console on a real pseudo-terminal: single-key mode, key decoding,
 // colours, how texts are shown, and the terminal put back on every way out.
 // Most run the key probe, which prints each key text as byte values.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -249,6 +251,32 @@ TEST(Terminal, FatalSignalWritesOutWhatWasGathered) {
   const std::string& shown = session.output();
   EXPECT_EQ(shown.substr(shown.find("Held")), "Held\r\r\n" + shownLine("104") + "Pending" + colourOff);
   EXPECT_TRUE(sameSettings(session.settings(), session.settingsAtStart()));
+}
+
+// The same with standard output a pipe that a stopped reader has let fill
+// up: the gathered bytes find no room and are lost, and the signal still
+// ends the program.
+TEST(Terminal, FatalSignalEndsTheProgramThoughItsOutputIsFull) {
+  TempDir dir;
+  const std::string fifo = dir.file("out");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  PtyOptions options;
+  options.stdoutPath = fifo;
+  PtySession session(probe, options);
+  session.type("h");
+  ASSERT_TRUE(session.waitForOutput("Held")) << session.output();
+  const int filler = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(filler, 0);
+  const std::string block(4096, 'f');
+  while (write(filler, block.data(), block.size()) > 0) {
+  }
+  session.sendSignal(SIGTERM);
+  EXPECT_EQ(session.waitForExit(), 128 + SIGTERM);
+  EXPECT_TRUE(sameSettings(session.settings(), session.settingsAtStart()));
+  close(filler);
+  close(reader);
 }
 
 struct ShownText {

@@ -1,5 +1,7 @@
 #include "platform/gathered_output.h"
 
+#include <limits.h>
+#include <poll.h>
 #include <signal.h>
 #include <time.h>
 
@@ -17,6 +19,7 @@ constexpr int stdoutFd = 1;
 // long one still shows its progress dots in pieces the eye can follow.
 constexpr std::size_t capacity = 16 * 1024;
 constexpr long dueAfterMs = 50;
+constexpr int roomWaitMs = 100;
 
 char buffer[capacity];
 // The signal handlers read these; each byte is in place before the length
@@ -73,8 +76,16 @@ void dropGathered() {
 
 void writeOutGatheredFromSignal() {
   if (writing) return;
+  // A reader that has stopped reading must not keep the program from
+  // ending: each piece waits a little for room, and what finds none is lost.
   const std::size_t size = static_cast<std::size_t>(gathered);
-  if (size != 0) writeAll(stdoutFd, buffer, size);
+  for (std::size_t done = 0; done < size;) {
+    pollfd out{stdoutFd, POLLOUT, 0};
+    if (poll(&out, 1, roomWaitMs) <= 0 || (out.revents & POLLOUT) == 0) break;
+    const std::size_t piece = size - done < PIPE_BUF ? size - done : PIPE_BUF;
+    if (writeAll(stdoutFd, buffer + done, piece) != 0) break;
+    done += piece;
+  }
   gathered = 0;
 }
 
