@@ -240,7 +240,8 @@ TEST(Terminal, ColoursTheProgramSetsAreShownFromTheNextText) {
 }
 
 // A fatal signal while work goes on: what the program had printed but not
-// yet written out still reaches the terminal, before its colours are reset.
+// yet written out still reaches the terminal, before its colours are reset
+// and the line it left open is ended.
 TEST(Terminal, FatalSignalWritesOutWhatWasGathered) {
   PtySession session(probe, {});
   ASSERT_TRUE(session.waitForOutput(ready));
@@ -249,7 +250,7 @@ TEST(Terminal, FatalSignalWritesOutWhatWasGathered) {
   session.sendSignal(SIGTERM);
   EXPECT_EQ(session.waitForExit(), 128 + SIGTERM);
   const std::string& shown = session.output();
-  EXPECT_EQ(shown.substr(shown.find("Held")), "Held\r\r\n" + shownLine("104") + "Pending" + colourOff);
+  EXPECT_EQ(shown.substr(shown.find("Held")), "Held\r\r\n" + shownLine("104") + "Pending" + colourOff + "\r\r\n");
   EXPECT_TRUE(sameSettings(session.settings(), session.settingsAtStart()));
 }
 

@@ -58,6 +58,9 @@ int nextColourBuffer = 0;
 char questionShown[512];
 volatile sig_atomic_t questionLength = 0;
 volatile sig_atomic_t questionFd = -1;
+// Whether the terminal's cursor stands after text on its line, for the
+// fatal-signal handlers.
+volatile sig_atomic_t terminalLineOpen = 0;
 
 unsigned char keyBytes[64];
 std::size_t keyCount = 0;
@@ -172,6 +175,7 @@ void writeCharacters(const Text& t, bool asTyped) {
     }
   }
   writeOut(out);
+  terminalLineOpen = console.column != 1;
 }
 
 void endLine() {
@@ -182,6 +186,7 @@ void endLine() {
   }
   writeOut("\r\n", 2);
   console.column = 1;
+  terminalLineOpen = 0;
 }
 
 void writeItem(const Text& t, bool asTyped = false) {
@@ -190,6 +195,15 @@ void writeItem(const Text& t, bool asTyped = false) {
   const bool fits = length <= longestFittingItem && static_cast<int>(length) <= room;
   if (console.column != 1 && !fits) endLine();
   writeCharacters(t, asTyped);
+}
+
+// At a fatal signal: what was gathered, then, on a terminal, its own colours
+// and a line end, as at any other end of the program. Async-signal-safe.
+void writeOutAtFatalSignal() {
+  writeOutGatheredFromSignal();
+  writeColourReset();
+  setColourSequences(nullptr, nullptr);
+  if (terminalLineOpen) writeAll(stdoutFd, "\r\n", 2);
 }
 
 void showQuestionAgain() {
@@ -253,7 +267,7 @@ void startConsole() {
   if (console.started) return;
   console.started = true;
   installSignalHandlers();
-  setSignalOutput(writeOutGatheredFromSignal);
+  setSignalOutput(writeOutAtFatalSignal);
   setContinueOutput(showQuestionAgain);
   console.inputIsTerminal = enterSingleKeyMode(stdinFd);
   console.outputIsTerminal = isTerminal(stdoutFd);
@@ -275,6 +289,7 @@ void stopConsole() {
     if (console.colourApplied) writeOut(colourReset, 4);
     if (console.column != 1) writeOut("\r\n", 2);
     console.column = 1;
+    terminalLineOpen = 0;
   }
   console.colourApplied = false;
   console.colours = false;
