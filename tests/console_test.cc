@@ -1,12 +1,15 @@
 // Console output on redirected standard output: fd 1 is pointed at a file
-// while the console writes, and the bytes that reached it are compared.
+// while the console writes, and the bytes that reached it once written out
+// are compared.
 #include "services/console.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -18,20 +21,24 @@ namespace {
 
 using testing::errorRaisedBy;
 
-// Runs `write` with standard output going to `target`, and puts the real
-// standard output back afterwards.
+// Runs `write` with standard output going to `target`, writes out what the
+// console gathered there, and puts the real standard output back.
 void withStdoutOn(int target, const std::function<void()>& write) {
+  flushConsole();
   const int saved = dup(1);
   dup2(target, 1);
-  try {
-    write();
-  } catch (...) {
+  auto putBack = [&] {
     dup2(saved, 1);
     close(saved);
+  };
+  try {
+    write();
+    flushConsole();
+  } catch (...) {
+    putBack();
     throw;
   }
-  dup2(saved, 1);
-  close(saved);
+  putBack();
 }
 
 // The bytes written by `write`, starting at column 1.
@@ -158,11 +165,8 @@ class TextColours : public ::testing::TestWithParam<ColourCase> {};
 
 TEST_P(TextColours, RaiseFiveOutsideTheirRanges) {
   const ColourCase& c = GetParam();
-  int raised = -1;
-  const std::string written =
-      output([&] { raised = errorRaisedBy([&] { setTextColours(c.foreground, c.background); }); });
-  EXPECT_EQ(raised, c.raised);
-  EXPECT_EQ(written, "");
+  // What the colours look like is seen on a terminal (terminal_test.cc).
+  EXPECT_EQ(errorRaisedBy([&] { setTextColours(c.foreground, c.background); }), c.raised);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, TextColours,
@@ -193,12 +197,55 @@ TEST(ConsoleOutputDeathTest, DeviceFaultRaises57OnceThenOutputStops) {
         if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) _exit(10);
         close(master);  // writing to the slave now fails with EIO
         dup2(slave, 1);
-        if (errorRaisedBy([] { printText("first"); }) != 57) _exit(11);
-        if (errorRaisedBy([] { printLine("An Error Was Encountered"); }) != 0) _exit(12);
-        if (errorRaisedBy([] { printNumber(57); }) != 0) _exit(13);
+        // The fault shows when the gathered item is written out.
+        if (errorRaisedBy([] { printText("first"); }) != 0) _exit(11);
+        if (errorRaisedBy([] { flushConsole(); }) != 57) _exit(12);
+        if (errorRaisedBy([] {
+              printLine("An Error Was Encountered");
+              printNumber(57);
+              flushConsole();
+            }) != 0) {
+          _exit(13);
+        }
         _exit(0);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// Work that goes on between two items shows: an item that has waited a
+// while goes out with the next one, before anything asks for it.
+TEST(ConsoleOutput, ItemThatHasWaitedGoesOutWithTheNext) {
+  char path[] = "/tmp/kelvndr-console-XXXXXX";
+  const int fd = mkstemp(path);
+  unlink(path);
+  off_t sizeBeforeFlush = -1;
+  withStdoutOn(fd, [&] {
+    if (currentColumn() != 1) printLine("");
+    printText("a");
+    const timespec pause{0, 300 * 1000 * 1000};  // far beyond the console's wait
+    nanosleep(&pause, nullptr);
+    printText("b");
+    sizeBeforeFlush = lseek(fd, 0, SEEK_END);
+  });
+  close(fd);
+  EXPECT_GE(sizeBeforeFlush, 2);
+}
+
+// Far more than the gathering holds: nothing lost, nothing twice, in order.
+// Items of 10 characters: eight fill a line, the ninth starts the next.
+TEST(ConsoleOutput, LongRunOfItemsArrivesWholeAndInOrder) {
+  constexpr int items = 20000;
+  std::string expected;
+  const std::string written = output([&] {
+    for (int i = 0; i < items; ++i) {
+      char item[16];
+      std::snprintf(item, sizeof item, "%09d ", i);
+      if (i > 0 && i % 8 == 0) expected += "\r\n";
+      expected += item;
+      printText(item);
+    }
+  });
+  EXPECT_EQ(written, expected);
 }
 
 }  // namespace

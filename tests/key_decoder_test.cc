@@ -197,6 +197,10 @@ TEST_P(DecodeUtf8Test, GivesTheCodePage437Byte) {
 
 const Utf8Case utf8Cases[] = {
     {"EAcute", "\xc3\xa9", true, key, 2, "\x82"},
+    // The first byte above ASCII, and the house, the glyph of 127: that is
+    // Delete, no character a person types.
+    {"CCedillaIs128", "\xc3\x87", true, key, 2, "\x80"},
+    {"HouseIsNotDelete", "\xe2\x8c\x82", true, dropped, 3, ""},
     {"Sharp", "\xc3\x9f", true, key, 2, "\xe1"},
     {"BoxCorner", "\xe2\x95\x94", true, key, 3, "\xc9"},
     {"NoBreakSpace", "\xc2\xa0", true, key, 2, "\xff"},

@@ -2,7 +2,13 @@
 //
 // Each argument is printed first as a line of its own (to see how texts are
 // shown), then "Ready". Then every key comes out as its byte values joined
-// by ';' ("27", "0;59"), one per line. The key q ends the program.
+// by ';' ("27", "0;59"), one per line. The key q ends the program. Two keys
+// do more: c sets blinking yellow on blue and prints "Colours"; h prints
+// "Pending" without ending the line and, bypassing the console, "Held" on
+// standard error, then waits for a signal without writing out what the
+// console gathered.
+#include <unistd.h>
+
 #include <string>
 
 #include "app/error_trap.h"
@@ -28,6 +34,15 @@ int main(int argc, char** argv) {
       }
       printLine(shown);
       if (*key == "q") return;
+      if (*key == "c") {
+        setTextColours(30, 1);
+        printLine("Colours");
+      }
+      if (*key == "h") {
+        printText("Pending");
+        (void)!write(2, "Held\r\n", 6);
+        for (;;) pause();
+      }
     }
   });
 }

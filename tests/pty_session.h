@@ -24,6 +24,9 @@ struct PtyOptions {
   std::vector<std::string> extraEnv{};
   // Bytes typed on the terminal before the program starts.
   std::string typedAhead{};
+  // When set, standard output goes to this file (created or emptied), and
+  // only standard input and standard error are the terminal.
+  std::string stdoutPath{};
 };
 
 class PtySession {

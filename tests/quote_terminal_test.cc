@@ -83,17 +83,51 @@ TEST_F(QuoteOnTerminal, TerminatedAtTheQuestionLeavesFileAndTerminalAsTheyWere) 
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"msg.txt"});
 }
 
-TEST(QuoteOnTerminalNames, CodePageLettersInTheNameAreShownAsCharacters) {
+struct NameCase {
+  const char* name;
+  std::string file;   // as typed and as found in the folder
+  std::string shown;  // what stands before " Is Ready To Be Quoted"
+  std::string locale;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+
+class NameOnTerminal : public ::testing::TestWithParam<NameCase> {};
+
+// The name is the user's own text: on a UTF-8 terminal shown as typed, a to
+// z upper-cased; a byte that forms no UTF-8 character is a code page 437
+// letter, and C1 control codes are never passed to the terminal.
+TEST_P(NameOnTerminal, IsShownAsTyped) {
+  const NameCase& c = GetParam();
   TempDir dir;
-  writeFile(dir.file("caf\x82.txt"), sampleMessage());
-  PtyOptions o;
-  o.args = {"caf\x82.txt"};
-  o.directory = dir.path();
-  PtySession session(program, o);
-  ASSERT_TRUE(session.waitForOutput("CAF\xc3\xa9.TXT Is Ready To Be Quoted")) << session.output();
+  writeFile(dir.file(c.file), sampleMessage());
+  PtySession session(program, {.args = {c.file}, .directory = dir.path(), .extraEnv = {c.locale}});
+  ASSERT_TRUE(session.waitForOutput(question)) << session.output();
   session.type("\x1b");
   EXPECT_EQ(session.waitForExit(), 0);
+  const std::string& shown = session.output();
+  const std::size_t end = shown.find(" Is Ready To Be Quoted");
+  ASSERT_NE(end, std::string::npos) << shown;
+  const std::size_t start = shown.rfind("\r\r\n", end) + 3;
+  EXPECT_EQ(shown.substr(start, end - start), c.shown);
 }
+
+// 54 times e acute and ".MSG": 58 columns, so the message still fits on the
+// line, though the name takes 112 bytes.
+const std::string acutes = [] {
+  std::string s;
+  for (int i = 0; i < 54; ++i) s += "\xc3\xa9";
+  return s;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameOnTerminal,
+    ::testing::Values(NameCase{"Utf8AsTyped", "caf\xc3\xa9.msg", "CAF\xc3\xa9.MSG", "LC_ALL=C.UTF-8"},
+                      NameCase{"CodePageByte", "caf\x82.txt", "CAF\xc3\xa9.TXT", "LC_ALL=C.UTF-8"},
+                      NameCase{"C1ControlCode", "a\xc2\x9b.msg", "A\xe2\x94\xac\xc2\xa2.MSG", "LC_ALL=C.UTF-8"},
+                      NameCase{"ColumnsNotBytes", acutes + ".MSG", acutes + ".MSG", "LC_ALL=C.UTF-8"},
+                      NameCase{"PlainLocale", "caf\xc3\xa9.msg", "CAF\xc3\xa9.MSG", "LC_ALL=C"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace kelvndr::testing

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -60,6 +61,29 @@ long millisecondsSince(const timespec& start) {
   return (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
 }
 
+// Waits for the child's end; kills it when the time runs out. A pidfd
+// becomes readable the moment the child ends, so no run waits longer than
+// it takes.
+int waitWithTimeout(pid_t child, int timeoutSeconds) {
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) != child) {
+    const long left = timeoutSeconds * 1000L - millisecondsSince(start);
+    if (left <= 0) {
+      kill(child, SIGKILL);
+      while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
+      break;
+    }
+    pollfd ended{pidfd, POLLIN, 0};
+    poll(&ended, pidfd >= 0 ? 1 : 0, static_cast<int>(std::min(left, pidfd >= 0 ? 1000L : 5L)));
+  }
+  if (pidfd >= 0) close(pidfd);
+  return status;
+}
+
 }  // namespace
 
 std::string programPath() { return KELVNDR_BINARY; }
@@ -82,22 +106,7 @@ ProgramRun runKelvndr(const RunOptions& options) {
     if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0) _exit(126);
     execProgram(options);
   }
-  int status = 0;
-  timespec start{};
-  clock_gettime(CLOCK_MONOTONIC, &start);
-  for (;;) {
-    const pid_t done = waitpid(child, &status, WNOHANG);
-    if (done == child) break;
-    if (done < 0 && errno != EINTR) throw std::runtime_error("waitpid failed");
-    if (millisecondsSince(start) > options.timeoutSeconds * 1000L) {
-      kill(child, SIGKILL);
-      while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-      }
-      break;
-    }
-    const timespec pause{0, 2'000'000};
-    nanosleep(&pause, nullptr);
-  }
+  const int status = waitWithTimeout(child, options.timeoutSeconds);
   ProgramRun run;
   if (fileExists(outPath)) run.output = readFile(outPath);
   run.exitStatus = exitStatusOf(status);

@@ -30,13 +30,15 @@ struct RunOptions {
   long fileSizeLimit = -1;
   // Standard descriptors (0, 1, 2) closed when the program starts.
   std::vector<int> closedDescriptors{};
-  // A run that has not ended by then is killed (and reported as killed).
+  // A run still going after this long is killed; its status then tells of
+  // SIGKILL (128 + 9).
   int timeoutSeconds = 120;
 };
 
 // The path of the binary under test.
 std::string programPath();
 
+// Runs the program to its end, or until the time runs out.
 ProgramRun runKelvndr(const RunOptions& options);
 
 // A run that the test talks to while it goes on: standard input and output

@@ -4,13 +4,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "pty_session.h"
+#include "run_program.h"
 
 namespace kelvndr::testing {
 namespace {
@@ -221,8 +222,63 @@ INSTANTIATE_TEST_SUITE_P(Terms, TerminalColours,
                                            TermCase{"Linux", "TERM=linux", true},
                                            TermCase{"Dumb", "TERM=dumb", false},
                                            TermCase{"Empty", "TERM=", false},
-                                           TermCase{"Unset", "TERM", false}),
+                                           TermCase{"Unset", "TERM", false},
+                                           TermCase{"NoColor", "NO_COLOR=1", false},
+                                           TermCase{"NoColorEmpty", "NO_COLOR=", true}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+TEST(Terminal, ColoursTheProgramSetsAreShownFromTheNextText) {
+  PtySession session(probe, {});
+  ASSERT_TRUE(session.waitForOutput(ready));
+  session.type("c");
+  ASSERT_TRUE(session.waitForOutput("Colours")) << session.output();
+  session.type("q");
+  EXPECT_EQ(session.waitForExit(), 0);
+  // 30 is blinking yellow (14 + 16): SGR 93 and 5; background 1 is blue, 44.
+  EXPECT_NE(session.output().find(shownLine("99") + "\x1b[0;93;44;5mColours"), std::string::npos)
+      << session.output();
+}
+
+// A fatal signal while work goes on: what the program had printed but not
+// yet written out still reaches the terminal, before its colours are reset
+// and the line it left open is ended.
+TEST(Terminal, FatalSignalWritesOutWhatWasGathered) {
+  PtySession session(probe, {});
+  ASSERT_TRUE(session.waitForOutput(ready));
+  session.type("h");
+  ASSERT_TRUE(session.waitForOutput("Held")) << session.output();
+  session.sendSignal(SIGTERM);
+  EXPECT_EQ(session.waitForExit(), 128 + SIGTERM);
+  const std::string& shown = session.output();
+  EXPECT_EQ(shown.substr(shown.find("Held")), "Held\r\r\n" + shownLine("104") + "Pending" + colourOff + "\r\r\n");
+  EXPECT_TRUE(sameSettings(session.settings(), session.settingsAtStart()));
+}
+
+// The same with standard output a pipe that a stopped reader has let fill
+// up: the gathered bytes find no room and are lost, and the signal still
+// ends the program.
+TEST(Terminal, FatalSignalEndsTheProgramThoughItsOutputIsFull) {
+  TempDir dir;
+  const std::string fifo = dir.file("out");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  PtyOptions options;
+  options.stdoutPath = fifo;
+  PtySession session(probe, options);
+  session.type("h");
+  ASSERT_TRUE(session.waitForOutput("Held")) << session.output();
+  const int filler = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(filler, 0);
+  const std::string block(4096, 'f');
+  while (write(filler, block.data(), block.size()) > 0) {
+  }
+  session.sendSignal(SIGTERM);
+  EXPECT_EQ(session.waitForExit(), 128 + SIGTERM);
+  EXPECT_TRUE(sameSettings(session.settings(), session.settingsAtStart()));
+  close(filler);
+  close(reader);
+}
 
 struct ShownText {
   const char* name;
@@ -271,58 +327,34 @@ TEST(Terminal, KelvndrPutsTheTerminalBack) {
   EXPECT_NE(session.output().find(colourOn), std::string::npos);
 }
 
-// Runs a program with standard input from `input` and standard output into
-// a pipe that is read to the end, or closed at once when `closeOutput`.
-struct PipedRun {
-  std::string output;
-  int status;
-};
-
-PipedRun runPiped(const std::string& program, const std::vector<std::string>& args,
-                  const std::string& input, bool closeOutput) {
-  char path[] = "/tmp/kelvndr-input-XXXXXX";
-  const int in = mkstemp(path);
-  unlink(path);
-  (void)!write(in, input.data(), input.size());
-  lseek(in, 0, SEEK_SET);
-  int out[2];
-  if (pipe(out) != 0) return {"", -1};
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(in, 0);
-    dup2(out[1], 1);
-    close(out[0]);
-    signal(SIGPIPE, SIG_DFL);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+// The program starts with SIGPIPE at its default action; were it not
+// ignored, the first write would end the program by the signal.
+TEST(RedirectedConsole, ClosedPipeLosesTheOutputAndTheProgramGoesOn) {
+  struct Run {
+    std::string program;
+    std::vector<std::string> args;
+    std::string input;
+  };
+  for (const Run& r : {Run{KELVNDR_BINARY, {}, ""}, Run{probe, {"Shown"}, "x\rq"}}) {
+    // The read end is closed before the program starts: every write it
+    // makes meets a closed pipe.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    const ProgramRun run = runKelvndr({.args = r.args, .input = r.input, .outputFd = ends[1], .program = r.program});
+    close(ends[1]);
+    EXPECT_EQ(run.exitStatus, 0) << r.program;
   }
-  close(in);
-  close(out[1]);
-  PipedRun run{"", -1};
-  if (closeOutput) {
-    close(out[0]);
-  } else {
-    char buffer[4096];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, static_cast<std::size_t>(n));
-    close(out[0]);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
 }
 
-TEST(RedirectedConsole, ClosedPipeLosesTheOutputAndTheProgramGoesOn) {
-  const PipedRun run = runPiped(KELVNDR_BINARY, {}, "", true);
-  EXPECT_EQ(run.status, 0);
+TEST(Launcher, KillsARunThatOutlastsItsTime) {
+  const ProgramRun run = runKelvndr({.args = {"600"}, .program = "/bin/sleep", .timeoutSeconds = 1});
+  EXPECT_EQ(run.exitStatus, 128 + SIGKILL);
 }
 
 TEST(RedirectedConsole, KeysAreBytesAndEndOfInputEndsQuietly) {
-  const PipedRun run = runPiped(probe, {"N\x1b"}, "a\n\r\x1b[A", false);
-  EXPECT_EQ(run.status, 0);
+  const ProgramRun run = runKelvndr({.args = {"N\x1b"}, .input = "a\n\r\x1b[A", .program = probe});
+  EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.output, "N\x1b\r\nReady\r\n97\r\n13\r\n13\r\n27\r\n91\r\n65\r\n");
 }
 

@@ -35,6 +35,7 @@ int numberOfCurrentFailure() {
   try {
     printLine(Text());
     printLine(Text(errorMeaning(number)) + stage);
+    flushConsole();
   } catch (...) {
     // The report goes where it can; the program ends all the same.
   }
@@ -58,13 +59,17 @@ int numberOfCurrentFailure() {
   std::exit(number);
 }
 
-// The trap's report: the line ended, the message, the number.
+// The trap's report: the line ended, the message, the number. A person at
+// a terminal is told what the number means; scripts reading redirected
+// output get the report they know.
 void report(int number) {
   printLine(Text());
   printLine("An Error Was Encountered");
   printText("Error Number");
   printNumber(static_cast<std::int16_t>(number));
   printLine(Text());
+  if (consoleOutputIsTerminal()) printLine(errorMeaning(number));
+  flushConsole();
 }
 
 }  // namespace
@@ -86,6 +91,9 @@ void runUnderErrorTrap(const std::function<void()>& body) {
   int status = 0;
   try {
     body();
+    // A device fault on the output shows at a write-out; here it still
+    // comes before the files are finished, and they keep their old bytes.
+    flushConsole();
     closeAllFiles();
   } catch (...) {
     status = numberOfCurrentFailure();

@@ -2,6 +2,7 @@
 // terminal, and the way back from a typed UTF-8 character.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,6 +16,12 @@ char32_t cp437Glyph(unsigned char b);
 
 // The UTF-8 form of the glyph of byte b.
 std::string_view cp437Utf8(unsigned char b);
+
+// The length (2 to 4) of the well-formed UTF-8 character above ASCII that
+// starts at p (left bytes there, at least 1), or 0 when the bytes form none.
+// C1 control codes (U+0080 to U+009F) count as none: a terminal would act
+// on them.
+std::size_t utf8CharacterLength(const unsigned char* p, std::size_t left);
 
 // The byte whose glyph is code point c, or -1 when code page 437 has none.
 int cp437FromCodePoint(char32_t c);

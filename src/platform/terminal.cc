@@ -1,12 +1,20 @@
 // The terminal layer.
 //
-// Sequences written to the terminal (standard output):
-//   ESC [ 0 ; fg ; bg m     colours: SGR 30-37 or 90-97 foreground, 40-47
-//   ESC [ 0 ; fg ; bg ; 5 m background, 5 for blinking (table in console.cc)
-//   ESC [ 0 m               the terminal's own colours back
-//   CR LF                   a line end
-// Nothing else: no cursor movement, no queries, no keypad or mouse modes, so
-// nothing is ever read back but the keys (decoded in key_decoder.cc).
+// Sequences written to the terminal (standard output, or standard error for
+// a question shown there):
+//   ESC [ 0 ; fg ; bg m       colours: SGR 30-37 or 90-97 foreground, 40-47
+//   ESC [ 0 ; fg ; bg ; 5 m   background, 5 for blinking (table in console.cc)
+//   ESC [ 0 m                 the terminal's own colours back
+//   CR LF                     a line end
+// Nothing else: no cursor movement, no queries, no keypad or mouse modes.
+// No colour sequence at all when TERM is dumb or unset, or NO_COLOR is set.
+//
+// Sequences read, keys only (the whole table, with rxvt's and the Linux
+// console's forms, is at the top of services/key_decoder.cc):
+//   ESC [ A .. D, ESC O A .. D   cursor keys       ESC [ n ~    editing keys, F5 up
+//   ESC O P .. S                 F1 to F4          ESC [ 1 ; m X  with modifiers
+//   ESC letter                   Alt with a key    UTF-8        typed characters
+// Nothing is ever asked of the terminal, so no reply can mix with the keys.
 //
 // Settings of the terminal on standard input: taken with tcgetattr at start
 // and put back with tcsetattr(TCSANOW) on every way out. TCSANOW, not
@@ -20,7 +28,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -33,15 +40,9 @@ termios foundSettings{};
 termios singleKeySettings{};
 volatile sig_atomic_t haveFoundSettings = 0;
 volatile sig_atomic_t singleKeyWanted = 0;
-volatile sig_atomic_t continueCount = 0;
 
 std::atomic<const char*> applySequence{nullptr};
 std::atomic<const char*> resetSequence{nullptr};
-std::atomic<void (*)()> signalCleanup{nullptr};
-
-constexpr int fatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
-constexpr int crashSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
-constexpr int ignoredSignals[] = {SIGPIPE, SIGINT, SIGXFSZ};
 
 void writeString(const char* s) {
   if (s == nullptr) return;
@@ -61,83 +62,12 @@ void setSettingsEvenInBackground(const termios& settings) {
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
-bool inForeground() {
-  const pid_t group = tcgetpgrp(terminalFd);
-  return group < 0 || group == getpgrp();
-}
-
-// The terminal as the program found it, without forgetting that the program
-// wants single-key mode back when it continues.
-void leaveTerminal() {
-  writeString(resetSequence.load());
-  if (haveFoundSettings) setSettingsEvenInBackground(foundSettings);
-}
-
-void reenterTerminal() {
-  if (haveFoundSettings && singleKeyWanted && inForeground()) {
-    tcsetattr(terminalFd, TCSANOW, &singleKeySettings);
+const char* firstSetVariable(std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return value;
   }
-  if (inForeground()) writeString(applySequence.load());
-}
-
-void installHandler(int sig, void (*handler)(int), int flags);
-
-void setDisposition(int sig, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  sigaction(sig, &action, nullptr);
-}
-
-void unblock(int sig) {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-}
-
-void onFatalSignal(int sig) {
-  leaveTerminal();
-  singleKeyWanted = 0;
-  if (void (*cleanup)() = signalCleanup.load()) cleanup();
-  setDisposition(sig, SIG_DFL);
-  raise(sig);
-  unblock(sig);
-  // A crash signal raised by the faulting instruction comes again on return.
-}
-
-void onStop(int) {
-  const int savedErrno = errno;
-  const sig_atomic_t before = continueCount;
-  if (inForeground()) leaveTerminal();
-  setDisposition(SIGTSTP, SIG_DFL);
-  raise(SIGTSTP);
-  unblock(SIGTSTP);
-  // Here once continued. An orphaned process group is not stopped at all,
-  // and then no SIGCONT comes to put the terminal back.
-  installHandler(SIGTSTP, onStop, SA_RESTART);
-  if (continueCount == before) reenterTerminal();
-  errno = savedErrno;
-}
-
-void onContinue(int) {
-  const int savedErrno = errno;
-  continueCount = continueCount + 1;
-  reenterTerminal();
-  errno = savedErrno;
-}
-
-void installHandler(int sig, void (*handler)(int), int flags) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  action.sa_flags = flags;
-  sigemptyset(&action.sa_mask);
-  for (int s : fatalSignals) sigaddset(&action.sa_mask, s);
-  sigaddset(&action.sa_mask, SIGTSTP);
-  struct sigaction old {};
-  sigaction(sig, &action, &old);
-  // A signal the program was started with ignored (nohup) stays ignored.
-  if (old.sa_handler == SIG_IGN && sig != SIGCONT) sigaction(sig, &old, nullptr);
+  return nullptr;
 }
 
 }  // namespace
@@ -145,12 +75,7 @@ void installHandler(int sig, void (*handler)(int), int flags) {
 bool isTerminal(int fd) { return isatty(fd) == 1; }
 
 bool localeIsUtf8() {
-  const char* value = nullptr;
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    value = std::getenv(name);
-    if (value != nullptr && *value != '\0') break;
-    value = nullptr;
-  }
+  const char* value = firstSetVariable({"LC_ALL", "LC_CTYPE", "LANG"});
   if (value == nullptr) return false;
   // "xx_YY.UTF-8", "C.utf8", "en_US.UTF-8@euro": the codeset after the dot.
   const char* dot = std::strchr(value, '.');
@@ -166,9 +91,11 @@ bool localeIsUtf8() {
 }
 
 bool terminalIsDumb() {
-  const char* term = std::getenv("TERM");
-  return term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0;
+  const char* term = firstSetVariable({"TERM"});
+  return term == nullptr || std::strcmp(term, "dumb") == 0;
 }
+
+bool coloursRefused() { return firstSetVariable({"NO_COLOR"}) != nullptr; }
 
 bool enterSingleKeyMode(int fd) {
   termios settings{};
@@ -202,28 +129,21 @@ void setColourSequences(const char* apply, const char* reset) {
 
 void writeColourReset() { writeString(resetSequence.load()); }
 
-void installSignalHandlers() {
-  for (int sig : ignoredSignals) setDisposition(sig, SIG_IGN);
-  for (int sig : fatalSignals) installHandler(sig, onFatalSignal, 0);
-  for (int sig : crashSignals) installHandler(sig, onFatalSignal, SA_RESETHAND);
-  installHandler(SIGTSTP, onStop, SA_RESTART);
-  installHandler(SIGCONT, onContinue, SA_RESTART);
+void leaveTerminal() {
+  writeString(resetSequence.load());
+  if (haveFoundSettings) setSettingsEvenInBackground(foundSettings);
 }
 
-void setSignalCleanup(void (*cleanup)()) { signalCleanup.store(cleanup); }
-
-void blockFatalSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int sig : fatalSignals) sigaddset(&set, sig);
-  sigprocmask(SIG_BLOCK, &set, nullptr);
+void reenterTerminal() {
+  if (!terminalInForeground()) return;
+  if (haveFoundSettings && singleKeyWanted) tcsetattr(terminalFd, TCSANOW, &singleKeySettings);
+  writeString(applySequence.load());
 }
 
-void unblockFatalSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int sig : fatalSignals) sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+bool terminalInForeground() {
+  if (terminalFd < 0) return true;
+  const pid_t group = tcgetpgrp(terminalFd);
+  return group < 0 || group == getpgrp();
 }
 
 void discardTerminalInput(int fd) { tcflush(fd, TCIFLUSH); }

@@ -1,8 +1,12 @@
-// The POSIX terminal and signals: single-key mode, the escape sequences the
-// program writes, and restoring everything on every way out.
+// The POSIX terminal: single-key mode, the escape sequences the program
+// writes, and putting the terminal back as it was found.
 #pragma once
 
 #include <cstddef>
+
+// Signal handling lived here once; code that still takes it from this
+// header keeps compiling.
+#include "platform/signals.h"
 
 namespace kelvndr {
 
@@ -15,13 +19,17 @@ bool localeIsUtf8();
 // True when TERM is unset, empty or "dumb".
 bool terminalIsDumb();
 
+// True when NO_COLOR is set and not empty: the user wants no colours.
+bool coloursRefused();
+
 // Single-key mode on the terminal at fd: no echo, no line editing, no
 // signals or flow control from the keyboard, carriage return not mapped.
 // Switches without flushing typed-ahead input. Remembers the old settings.
 // False (and nothing changed) when fd is not a terminal.
 bool enterSingleKeyMode(int fd);
 
-// Puts back the settings that enterSingleKeyMode found; async-signal-safe.
+// Puts back the settings that enterSingleKeyMode found for good;
+// async-signal-safe.
 void restoreTerminalSettings();
 
 // Colour output: the sequence that sets the colours and the one that puts the
@@ -31,21 +39,16 @@ void restoreTerminalSettings();
 void setColourSequences(const char* apply, const char* reset);
 void writeColourReset();
 
-// SIGPIPE, SIGINT and SIGXFSZ ignored; SIGTERM, SIGHUP and SIGQUIT (and the
-// crash signals) restore the terminal, run the file clean-up, then end the
-// process with the signal's default action; SIGTSTP restores the terminal
-// while stopped, SIGCONT puts single-key mode and the colours back. A signal
-// the program was started with ignored (nohup) stays ignored.
-void installSignalHandlers();
+// For a stop or the end by a signal: the terminal's own colours and
+// settings back, while single-key mode stays wanted. Async-signal-safe.
+void leaveTerminal();
 
-// A clean-up the fatal-signal handlers run before the process ends (the line
-// files drop a replacement in progress). Must be async-signal-safe.
-void setSignalCleanup(void (*cleanup)());
+// After a stop: single-key mode and the colours back, when the program is in
+// the foreground again. Async-signal-safe.
+void reenterTerminal();
 
-// Blocks and unblocks the fatal signals around a step that must not be cut
-// in two (renaming a finished file into place).
-void blockFatalSignals();
-void unblockFatalSignals();
+// True unless another process group owns the terminal.
+bool terminalInForeground();
 
 // Throws away input typed but not yet read.
 void discardTerminalInput(int fd);

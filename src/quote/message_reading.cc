@@ -24,11 +24,15 @@ Text headerField(const LineStore& store, int slot) {
 // Enter: true; Esc or the end of input: false. Other keys are ignored.
 bool userGoesOn() {
   printLine(Text());
-  printLine("Press [Enter] To Continue Or [Esc] to Abort");
+  askQuestion("Press [Enter] To Continue Or [Esc] to Abort");
   for (;;) {
     const std::optional<Text> key = readKey();
-    if (!key || textEquals(*key, charText(escKey))) return false;
-    if (textEquals(*key, charText(enterKey))) return true;
+    const bool answered = !key || textEquals(*key, charText(escKey)) ||
+                          textEquals(*key, charText(enterKey));
+    if (answered) {
+      questionAnswered();
+      return key && textEquals(*key, charText(enterKey));
+    }
     if (key->empty()) waitForInput(keyPollMilliseconds);
   }
 }
@@ -73,7 +77,7 @@ void runQuoteMode(const Text& fileName, const Text& typedName) {
   LineStore store;
   const FileSnapshot snapshot = readMessage(fileName, typedName, store);
   const MessageFields fields = headerFields(store);
-  printText(fileName);
+  printTypedText(fileName);
   printLine(" Is Ready To Be Quoted");
   closeFile(messageFile);
 

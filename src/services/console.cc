@@ -1,10 +1,14 @@
 #include "services/console.h"
 
+#include <signal.h>
+
 #include <cerrno>
 
 #include "base/errors.h"
 #include "platform/cp437.h"
 #include "platform/descriptor_io.h"
+#include "platform/gathered_output.h"
+#include "platform/signals.h"
 #include "platform/terminal.h"
 #include "services/key_decoder.h"
 #include "services/text.h"
@@ -21,6 +25,7 @@ constexpr int escapeDelayMs = 50;
 
 constexpr int stdinFd = 0;
 constexpr int stdoutFd = 1;
+constexpr int stderrFd = 2;
 
 // SGR numbers of the PC's 16 colours (PC 1 is blue, SGR 1 is red).
 constexpr int foregroundSgr[16] = {30, 34, 32, 36, 31, 35, 33, 37,
@@ -32,9 +37,11 @@ struct ConsoleState {
   bool started = false;
   bool outputIsTerminal = false;
   bool inputIsTerminal = false;
+  bool errorIsTerminal = false;
   bool utf8 = false;
   bool colours = false;        // colour codes go to the terminal
   bool colourPending = false;  // the current colours are not yet written
+  bool colourApplied = false;  // the terminal shows the program's colours
   bool outputFaulted = false;  // a device fault: nothing more goes out
   int column = 1;
 };
@@ -45,6 +52,15 @@ ConsoleState console;
 // the next one is built in the other buffer.
 char colourBuffers[2][24];
 int nextColourBuffer = 0;
+
+// The question waited on, as the terminal shows it, for the continue
+// handler to show again.
+char questionShown[512];
+volatile sig_atomic_t questionLength = 0;
+volatile sig_atomic_t questionFd = -1;
+// Whether the terminal's cursor stands after text on its line, for the
+// fatal-signal handlers.
+volatile sig_atomic_t terminalLineOpen = 0;
 
 unsigned char keyBytes[64];
 std::size_t keyCount = 0;
@@ -68,16 +84,27 @@ void buildColourSequence(char* out, int foreground, int background) {
   *p = '\0';
 }
 
-void writeOut(const char* bytes, std::size_t size) {
-  if (console.outputFaulted || size == 0) return;
-  const int error = writeAll(stdoutFd, bytes, size);
-  // A full disk or a closed pipe loses the bytes; a device fault on
-  // redirected output is reported once, and then output stops so the
-  // report itself cannot fail again.
-  if (error == EIO && !console.outputIsTerminal) {
+// A full disk or a closed pipe loses the bytes; a device fault on
+// redirected output is reported once, and then output stops so the report
+// itself cannot fail again.
+void checkWrite(int error) {
+  if (error == EIO && !console.outputIsTerminal && !console.outputFaulted) {
     console.outputFaulted = true;
+    dropGathered();
     raiseError(ErrorNumber::deviceIoError);
   }
+}
+
+void writeOut(const char* bytes, std::size_t size) {
+  if (console.outputFaulted || size == 0) return;
+  checkWrite(gatherOutput(bytes, size));
+}
+
+void writeOut(const Text& t) { writeOut(t.data(), t.size()); }
+
+// Work going on between two items shows its progress every so often.
+void afterItem() {
+  if (gatheredOutputIsDue()) flushConsole();
 }
 
 void appendGlyph(Text& out, unsigned char b) {
@@ -94,49 +121,95 @@ void appendGlyph(Text& out, unsigned char b) {
   }
 }
 
+Text shownOnTerminal(const Text& t) {
+  Text out;
+  for (const char c : t) appendGlyph(out, static_cast<unsigned char>(c));
+  return out;
+}
+
 void startTerminalOutput(Text& out) {
   if (!console.colourPending) return;
   console.colourPending = false;
+  console.colourApplied = true;
   const char* apply = colourBuffers[nextColourBuffer];
   nextColourBuffer = 1 - nextColourBuffer;
   setColourSequences(apply, colourReset);
   out += apply;
 }
 
-void writeCharacters(const Text& t) {
+// How many columns an item takes: one per byte, or on a UTF-8 terminal one
+// per typed character.
+std::size_t columnsOf(const Text& t, bool asTyped) {
+  if (!asTyped) return t.size();
+  const auto* p = reinterpret_cast<const unsigned char*>(t.data());
+  std::size_t columns = 0;
+  for (std::size_t i = 0; i < t.size(); ++columns) {
+    const std::size_t n = utf8CharacterLength(p + i, t.size() - i);
+    i += n > 0 ? n : 1;
+  }
+  return columns;
+}
+
+void writeCharacters(const Text& t, bool asTyped) {
   if (!console.outputIsTerminal) {
-    writeOut(t.data(), t.size());
+    writeOut(t);
     console.column += static_cast<int>(t.size());
     return;
   }
+  const auto* p = reinterpret_cast<const unsigned char*>(t.data());
   Text out;
-  out.reserve(t.size() + 32);
   startTerminalOutput(out);
-  for (const char c : t) {
+  for (std::size_t i = 0; i < t.size(); ++console.column) {
     // A full line waits at its end; the next character starts a new row.
     if (console.column == fullLine) {
       out += "\r\n";
       console.column = 1;
     }
-    appendGlyph(out, static_cast<unsigned char>(c));
-    ++console.column;
+    const std::size_t typed = asTyped ? utf8CharacterLength(p + i, t.size() - i) : 0;
+    if (typed > 0) {
+      out.append(t, i, typed);
+      i += typed;
+    } else {
+      appendGlyph(out, p[i]);
+      ++i;
+    }
   }
-  writeOut(out.data(), out.size());
+  writeOut(out);
+  terminalLineOpen = console.column != 1;
 }
 
 void endLine() {
-  Text out;
-  if (console.outputIsTerminal) startTerminalOutput(out);
-  out += "\r\n";
-  writeOut(out.data(), out.size());
+  if (console.outputIsTerminal && console.colourPending) {
+    Text out;
+    startTerminalOutput(out);
+    writeOut(out);
+  }
+  writeOut("\r\n", 2);
   console.column = 1;
+  terminalLineOpen = 0;
 }
 
-void writeItem(const Text& t) {
+void writeItem(const Text& t, bool asTyped = false) {
+  const std::size_t length = columnsOf(t, asTyped);
   const int room = lineWidth - (console.column - 1);
-  const bool fits = t.size() <= longestFittingItem && static_cast<int>(t.size()) <= room;
+  const bool fits = length <= longestFittingItem && static_cast<int>(length) <= room;
   if (console.column != 1 && !fits) endLine();
-  writeCharacters(t);
+  writeCharacters(t, asTyped);
+}
+
+// At a fatal signal: what was gathered, then, on a terminal, its own colours
+// and a line end, as at any other end of the program. Async-signal-safe.
+void writeOutAtFatalSignal() {
+  writeOutGatheredFromSignal();
+  writeColourReset();
+  setColourSequences(nullptr, nullptr);
+  if (terminalLineOpen) writeAll(stdoutFd, "\r\n", 2);
+}
+
+void showQuestionAgain() {
+  const int fd = questionFd;
+  const std::size_t size = static_cast<std::size_t>(questionLength);
+  if (fd >= 0 && size > 0) writeAll(fd, questionShown, size);
 }
 
 // Reads what the keyboard has sent within `milliseconds`. The terminal
@@ -194,34 +267,52 @@ void startConsole() {
   if (console.started) return;
   console.started = true;
   installSignalHandlers();
+  setSignalOutput(writeOutAtFatalSignal);
+  setContinueOutput(showQuestionAgain);
   console.inputIsTerminal = enterSingleKeyMode(stdinFd);
   console.outputIsTerminal = isTerminal(stdoutFd);
-  if (console.outputIsTerminal) {
-    console.utf8 = localeIsUtf8();
-    console.colours = !terminalIsDumb();
-    if (console.colours) {
-      buildColourSequence(colourBuffers[nextColourBuffer], 7, 0);
-      console.colourPending = true;
-    }
-  } else if (console.inputIsTerminal) {
-    // Typed characters are decoded by the same rule as shown ones.
-    console.utf8 = localeIsUtf8();
+  console.errorIsTerminal = isTerminal(stderrFd);
+  // Typed characters are decoded by the same rule as shown ones.
+  if (console.outputIsTerminal || console.inputIsTerminal) console.utf8 = localeIsUtf8();
+  console.colours = console.outputIsTerminal && !terminalIsDumb() && !coloursRefused();
+  if (console.colours) {
+    buildColourSequence(colourBuffers[nextColourBuffer], 7, 0);
+    console.colourPending = true;
   }
 }
 
 void stopConsole() {
-  writeColourReset();
-  setColourSequences(nullptr, nullptr);
+  questionAnswered();
+  if (console.outputIsTerminal) {
+    // The terminal's own colours first, so that a scroll at the line end
+    // does not fill the new row with the program's background.
+    if (console.colourApplied) writeOut(colourReset, 4);
+    if (console.column != 1) writeOut("\r\n", 2);
+    console.column = 1;
+    terminalLineOpen = 0;
+  }
+  console.colourApplied = false;
   console.colours = false;
   console.colourPending = false;
+  if (!console.outputFaulted) writeOutGathered();
+  setColourSequences(nullptr, nullptr);
   restoreTerminalSettings();
 }
 
-void printText(const Text& t) { writeItem(t); }
+void printText(const Text& t) {
+  writeItem(t);
+  afterItem();
+}
 
 void printLine(const Text& t) {
   writeItem(t);
   endLine();
+  afterItem();
+}
+
+void printTypedText(const Text& t) {
+  writeItem(t, console.outputIsTerminal && console.utf8);
+  afterItem();
 }
 
 void printNumber(std::int16_t value) {
@@ -237,11 +328,43 @@ void printNumber(std::int16_t value) {
   while (n > 0) t += digits[--n];
   t += ' ';
   writeItem(t);
+  afterItem();
 }
 
-std::optional<Text> readKey() { return console.inputIsTerminal ? readTerminalKey() : readRedirectedKey(); }
+void askQuestion(const Text& question) {
+  printLine(question);
+  questionAnswered();
+  int fd = -1;
+  if (console.outputIsTerminal) {
+    fd = stdoutFd;
+  } else if (console.inputIsTerminal && console.errorIsTerminal) {
+    fd = stderrFd;
+  }
+  if (fd < 0) return;
+  const Text shown = shownOnTerminal(question) + "\r\n";
+  if (fd == stderrFd) writeAll(stderrFd, shown.data(), shown.size());
+  // A question too long to keep is not shown again; the program's own fits.
+  if (shown.size() > sizeof questionShown) return;
+  shown.copy(questionShown, shown.size());
+  questionFd = fd;
+  questionLength = static_cast<sig_atomic_t>(shown.size());
+}
+
+void questionAnswered() { questionLength = 0; }
+
+void flushConsole() {
+  if (!console.outputFaulted) checkWrite(writeOutGathered());
+}
+
+bool consoleOutputIsTerminal() { return console.outputIsTerminal; }
+
+std::optional<Text> readKey() {
+  flushConsole();
+  return console.inputIsTerminal ? readTerminalKey() : readRedirectedKey();
+}
 
 void waitForInput(int milliseconds) {
+  flushConsole();
   if (!console.inputIsTerminal || keyCount > 0) return;
   waitReadable(stdinFd, milliseconds);
 }
@@ -261,6 +384,7 @@ void discardTypedAhead() {
 }
 
 void waitForAnyKey() {
+  flushConsole();
   if (!console.inputIsTerminal) {
     readRedirectedKey();
     return;

@@ -1,11 +1,13 @@
 // Console output on an 80-column line, and the single key read.
 //
 // Output goes item by item; an item that does not fit in the room left on
-// the line starts a new line unless the cursor is at column 1. Every item is
-// written with write(2) before the call returns. On redirected output the
-// bytes go out unchanged; on a terminal bytes 128 to 255 and control bytes
-// are shown as their code page 437 glyphs, and text is written in colour 7
-// on colour 0.
+// the line starts a new line unless the cursor is at column 1. Items are
+// gathered and written out in large pieces: before the program waits for a
+// key, when it ends, and whenever about 50 ms have passed while it works, so
+// progress still shows. On redirected output the bytes go out unchanged; on
+// a terminal bytes 128 to 255 and control bytes are shown as their code page
+// 437 glyphs, and text is written in colour 7 on colour 0 (no colour when
+// TERM is dumb or NO_COLOR is set).
 #pragma once
 
 #include <cstdint>
@@ -16,16 +18,38 @@ namespace kelvndr {
 
 // Looks at standard input and output, puts a terminal on standard input into
 // single-key mode (without flushing typed-ahead keys) and installs the signal
-// handlers that restore it. Called by installErrorTrap.
+// handlers that restore it. Called by main before anything is shown.
 void startConsole();
 
-// Restores the terminal's settings and colours as they were found. Safe to
-// call more than once. Called by endProgram.
+// Writes out what is gathered, ends a line left open on a terminal (so the
+// shell's prompt starts a line of its own) and restores the terminal's
+// settings and colours as they were found. Safe to call more than once.
+// Called by endProgram.
 void stopConsole();
 
 void printText(const Text& t);
 void printLine(const Text& t);
 void printNumber(std::int16_t value);
+
+// As printText, for a text the user typed (a name from the command line):
+// on a UTF-8 terminal its UTF-8 characters are shown as typed, each taking
+// one column, and only bytes that form no character are shown as code page
+// 437; elsewhere exactly as printText.
+void printTypedText(const Text& t);
+
+// Prints the question as printLine does. When standard input is a terminal
+// and standard output is not, it is also shown on standard error where that
+// is a terminal, so the user sees what is asked. Until questionAnswered, a
+// continue after a stop shows it on the terminal again.
+void askQuestion(const Text& question);
+void questionAnswered();
+
+// Writes out what is gathered now. A device fault on redirected output
+// raises 57 once; after that nothing more goes out.
+void flushConsole();
+
+// True when standard output is a terminal (not redirected).
+bool consoleOutputIsTerminal();
 
 // The next key: the empty text when none is waiting (on a terminal), one
 // character, or code 0 and a scan code for a key that produces no character.

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/errors.h"
-#include "platform/terminal.h"
+#include "platform/signals.h"
 #include "services/appending.h"
 #include "services/file_locks.h"
 #include "services/file_names.h"

@@ -1,0 +1,133 @@
+// Signal handling. Every handler does only async-signal-safe work: writes of
+// static buffers, tcsetattr, sigaction, raise.
+#include "platform/signals.h"
+
+#include <signal.h>
+
+#include <atomic>
+#include <cerrno>
+
+#include "platform/terminal.h"
+
+namespace kelvndr {
+
+namespace {
+
+volatile sig_atomic_t continueCount = 0;
+
+std::atomic<void (*)()> signalCleanup{nullptr};
+std::atomic<void (*)()> signalOutput{nullptr};
+std::atomic<void (*)()> continueOutput{nullptr};
+
+constexpr int fatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
+constexpr int crashSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+constexpr int ignoredSignals[] = {SIGPIPE, SIGINT, SIGXFSZ};
+
+void call(const std::atomic<void (*)()>& hook) {
+  if (void (*f)() = hook.load()) f();
+}
+
+void installHandler(int sig, void (*handler)(int), int flags);
+
+void setDisposition(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+}
+
+void unblock(int sig) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void onFatalSignal(int sig) {
+  // What the user was shown last stays on the screen, in the program's
+  // colours, before the terminal's own come back.
+  call(signalOutput);
+  writeColourReset();
+  restoreTerminalSettings();
+  call(signalCleanup);
+  setDisposition(sig, SIG_DFL);
+  raise(sig);
+  unblock(sig);
+  // A crash signal raised by the faulting instruction comes again on return.
+}
+
+void onStop(int) {
+  const int savedErrno = errno;
+  const sig_atomic_t before = continueCount;
+  if (terminalInForeground()) leaveTerminal();
+  setDisposition(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+  unblock(SIGTSTP);
+  // Here once continued. An orphaned process group is not stopped at all,
+  // and then no SIGCONT comes to put the terminal back.
+  installHandler(SIGTSTP, onStop, SA_RESTART);
+  if (continueCount == before) reenterTerminal();
+  errno = savedErrno;
+}
+
+void onContinue(int) {
+  const int savedErrno = errno;
+  continueCount = continueCount + 1;
+  reenterTerminal();
+  // The shell has written over the screen meanwhile; a question the program
+  // waits on would otherwise be out of sight.
+  if (terminalInForeground()) call(continueOutput);
+  errno = savedErrno;
+}
+
+void installHandler(int sig, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  for (int s : fatalSignals) sigaddset(&action.sa_mask, s);
+  sigaddset(&action.sa_mask, SIGTSTP);
+  struct sigaction old {};
+  sigaction(sig, &action, &old);
+  // A signal the program was started with ignored (nohup) stays ignored.
+  if (old.sa_handler == SIG_IGN && sig != SIGCONT) sigaction(sig, &old, nullptr);
+}
+
+void changeFatalSignals(int how) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : fatalSignals) sigaddset(&set, sig);
+  sigprocmask(how, &set, nullptr);
+}
+
+}  // namespace
+
+void installSignalHandlers() {
+  for (int sig : ignoredSignals) setDisposition(sig, SIG_IGN);
+  for (int sig : fatalSignals) installHandler(sig, onFatalSignal, 0);
+  for (int sig : crashSignals) installHandler(sig, onFatalSignal, SA_RESETHAND);
+  installHandler(SIGTSTP, onStop, SA_RESTART);
+  installHandler(SIGCONT, onContinue, SA_RESTART);
+}
+
+void setSignalCleanup(void (*cleanup)()) {
+  signalCleanup.store(cleanup);
+}
+
+void setSignalOutput(void (*writeOut)()) {
+  signalOutput.store(writeOut);
+}
+
+void setContinueOutput(void (*showAgain)()) {
+  continueOutput.store(showAgain);
+}
+
+void blockFatalSignals() {
+  changeFatalSignals(SIG_BLOCK);
+}
+
+void unblockFatalSignals() {
+  changeFatalSignals(SIG_UNBLOCK);
+}
+
+}  // namespace kelvndr

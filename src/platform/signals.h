@@ -1,0 +1,32 @@
+// Signals: which are ignored, which end the program after putting the
+// terminal back, and the stop and continue of job control.
+#pragma once
+
+namespace kelvndr {
+
+// SIGPIPE, SIGINT and SIGXFSZ ignored; SIGTERM, SIGHUP and SIGQUIT (and the
+// crash signals) write out the console output gathered so far, restore the
+// terminal, run the file clean-up, then end the process with the signal's
+// default action; SIGTSTP restores the terminal while stopped, SIGCONT puts
+// single-key mode and the colours back and shows again what the program
+// asked. A signal the program was started with ignored (nohup) stays ignored.
+void installSignalHandlers();
+
+// A clean-up the fatal-signal handlers run before the process ends (the line
+// files drop a replacement in progress). Must be async-signal-safe.
+void setSignalCleanup(void (*cleanup)());
+
+// What the fatal-signal handlers write out before the terminal is put back
+// (the console's gathered output). Must be async-signal-safe.
+void setSignalOutput(void (*writeOut)());
+
+// What the program shows again when it continues after a stop (the question
+// it waits on). Must be async-signal-safe.
+void setContinueOutput(void (*showAgain)());
+
+// Blocks and unblocks the fatal signals around a step that must not be cut
+// in two (renaming a finished file into place).
+void blockFatalSignals();
+void unblockFatalSignals();
+
+}  // namespace kelvndr

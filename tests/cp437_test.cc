@@ -1,0 +1,48 @@
+// The UTF-8 characters a terminal may be given as typed: the boundaries of
+// well-formed UTF-8, and the control codes kept from the terminal.
+#include "platform/cp437.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kelvndr {
+namespace {
+
+struct LengthCase {
+  const char* name;
+  std::string bytes;
+  std::size_t length;
+};
+
+void PrintTo(const LengthCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Utf8Length : public ::testing::TestWithParam<LengthCase> {};
+
+TEST_P(Utf8Length, CountsOnlyWellFormedCharactersAboveAscii) {
+  const LengthCase& c = GetParam();
+  EXPECT_EQ(
+      utf8CharacterLength(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size()),
+      c.length);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, Utf8Length,
+    ::testing::Values(
+        LengthCase{"Ascii", "a", 0}, LengthCase{"EAcute", "\xc3\xa9", 2},
+        LengthCase{"LastC1Control", "\xc2\x9f", 0}, LengthCase{"NoBreakSpace", "\xc2\xa0", 2},
+        LengthCase{"OverlongTwoBytes", "\xc1\xbf", 0},
+        LengthCase{"OverlongThreeBytes", "\xe0\x9f\xbf", 0},
+        LengthCase{"FirstOfThreeBytes", "\xe0\xa0\x80", 3}, LengthCase{"House", "\xe2\x8c\x82", 3},
+        LengthCase{"Surrogate", "\xed\xa0\x80", 0},
+        LengthCase{"LastBeforeSurrogates", "\xed\x9f\xbf", 3},
+        LengthCase{"OverlongFourBytes", "\xf0\x8f\xbf\xbf", 0},
+        LengthCase{"Emoji", "\xf0\x9f\x98\x80", 4}, LengthCase{"Highest", "\xf4\x8f\xbf\xbf", 4},
+        LengthCase{"AboveHighest", "\xf4\x90\x80\x80", 0}, LengthCase{"CutOff", "\xe2\x94", 0},
+        LengthCase{"ThirdByteAscii", "\xe2\x94q", 0}, LengthCase{"StrayContinuation", "\xa9", 0}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace kelvndr
