@@ -79,6 +79,26 @@ TEST_P(ProgressDots, BreakTheLineBeforeTheDotThatDoesNotFit) {
   EXPECT_EQ(written, c.expected);
 }
 
+TEST_P(ProgressDots, TheDotOfProgressIsTheSameItem) {
+  const DotsCase& c = GetParam();
+  const std::string written = output([&] {
+    printText("Reading File Information ");
+    for (int i = 0; i < c.dots; ++i) printDot();
+    printLine("");
+  });
+  EXPECT_EQ(written, c.expected);
+}
+
+TEST(ProgressDot, AfterAnItemLongerThanTheLineStartsANewOne) {
+  const std::string longer(100, 'x');
+  EXPECT_EQ(output([&] {
+              printText(longer);
+              printDot();
+              printDot();
+            }),
+            longer + "\r\n..");
+}
+
 const std::string head = "Reading File Information ";
 INSTANTIATE_TEST_SUITE_P(
     Dots, ProgressDots,

@@ -42,10 +42,10 @@ TEST(LineStore, HoldsMoreThanAHundredLines) {
 }
 
 TEST(LineStore, LinesInTheKeptBytesAreViewsOthersAreCopies) {
-  auto bytes = std::make_shared<const std::string>("one\r\ntwo\r\n");
+  auto bytes = std::make_shared<const FileBytes>(FileBytes::of("one\r\ntwo\r\n"));
   LineStore store;
   store.keepAlive(bytes);
-  store.add(std::string_view(*bytes).substr(5, 3));
+  store.add(bytes->view().substr(5, 3));
   std::string elsewhere = "three";
   store.add(elsewhere);
   elsewhere = "changed";

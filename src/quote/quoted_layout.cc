@@ -73,7 +73,7 @@ void writeQuotedMessage(const FileSnapshot& snapshot, const LineStore& store,
   printText("Writing New Headers ");
   for (std::size_t i = 0; i <= introLines; ++i) {
     writeLine(rewrittenFile, head[i]);
-    printText(".");
+    printDot();
   }
   writeLine(rewrittenFile, head[introLines + 1]);
 
@@ -84,7 +84,7 @@ void writeQuotedMessage(const FileSnapshot& snapshot, const LineStore& store,
   printLine(Text());
   printText("Writing Message Information ");
   for (const int slot : copySteps(store)) {
-    printText(".");
+    printDot();
     if (slot != 0) writeLine(rewrittenFile, store.at(slot));
   }
   writeLine(rewrittenFile, bottom);

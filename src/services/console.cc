@@ -62,6 +62,9 @@ volatile sig_atomic_t questionFd = -1;
 // fatal-signal handlers.
 volatile sig_atomic_t terminalLineOpen = 0;
 
+constexpr int dotsPerClockLook = 64;
+int dotsSinceClock = 0;
+
 unsigned char keyBytes[64];
 std::size_t keyCount = 0;
 bool inputEnded = false;
@@ -302,6 +305,24 @@ void stopConsole() {
 void printText(const Text& t) {
   writeItem(t);
   afterItem();
+}
+
+void printDot() {
+  // On a terminal the general way handles colours and the full line.
+  if (console.outputIsTerminal && (console.colourPending || console.column >= fullLine)) {
+    printText(".");
+    return;
+  }
+  // The fit rule for one character: a line of 80 or more is ended first.
+  if (console.column > lineWidth) endLine();
+  writeOut(".", 1);
+  ++console.column;
+  if (console.outputIsTerminal) terminalLineOpen = 1;
+  // The clock is looked at every so many dots: still many times in 50 ms.
+  if (++dotsSinceClock == dotsPerClockLook) {
+    dotsSinceClock = 0;
+    afterItem();
+  }
 }
 
 void printLine(const Text& t) {

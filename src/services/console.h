@@ -28,6 +28,9 @@ void startConsole();
 void stopConsole();
 
 void printText(const Text& t);
+// The same as printText("."), for a progress dot: a long file shows one a
+// line, so it takes the shortest way.
+void printDot();
 void printLine(const Text& t);
 void printNumber(std::int16_t value);
 

@@ -1,5 +1,6 @@
 #include "services/line_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -98,11 +99,12 @@ void sendFullBlocks(OpenFile& f) {
 // and then lets go of the file: the lines come from this one state of it.
 void load(OpenFile& f) {
   if (f.loaded) return;
-  auto bytes = std::make_shared<std::string>();
-  std::size_t have = 0;
   std::size_t want = static_cast<std::size_t>(f.status.size) + 1;
+  auto bytes = std::make_shared<FileBytes>(want);
+  std::size_t have = 0;
   for (;;) {
-    bytes->resize(have + want);
+    bytes->setSize(have);
+    bytes->grow(std::max(have + want, bytes->capacity() * 2));
     std::size_t got = 0;
     const int error =
         fileSystem().readAt(f.fd, bytes->data() + have, want, static_cast<off_t>(have), got);
@@ -111,12 +113,13 @@ void load(OpenFile& f) {
     if (got < want) break;
     want = fileBlockSize;  // the file grew while it was read
   }
-  bytes->resize(have);
+  bytes->setSize(have);
   fileSystem().closeHandle(f.fd);
   f.fd = -1;
   f.bytes = std::move(bytes);
-  f.data = dataOf(*f.bytes);
+  f.data = dataOf(f.bytes->view());
   f.lineEnds = lineEndsOf(f.data);
+  f.dataHoldsNul = f.data.find('\0') != std::string_view::npos;
   f.loaded = true;
 }
 
@@ -275,7 +278,7 @@ std::string_view readLineView(int fileNumber) {
   if (f.mode != Mode::reading) raiseError(E::inputPastEndOfFile);
   load(f);
   if (f.next >= f.data.size()) raiseError(E::inputPastEndOfFile);
-  const LineSpan line = nextLine(f.data, f.next, f.lineEnds);
+  const LineSpan line = nextLine(f.data, f.next, f.lineEnds, f.dataHoldsNul);
   if (lengthWithoutNuls(f.data, line) > longestLine) raiseError(E::illegalFunctionCall);
   f.next = line.next;
   if (!line.hasNul) return f.data.substr(line.begin, line.end - line.begin);

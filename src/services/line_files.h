@@ -35,7 +35,7 @@ struct FileSnapshot {
   Text path;  // the host's path, symbolic links followed
   dev_t device = 0;
   ino_t inode = 0;
-  std::shared_ptr<const std::string> bytes;
+  std::shared_ptr<const FileBytes> bytes;
   LineEnds lineEnds = LineEnds::crLf;
 };
 

@@ -37,7 +37,7 @@ LineEnds lineEndsOf(std::string_view data) {
 
 std::string_view lineEndBytes(LineEnds ends) { return ends == LineEnds::lf ? "\n" : "\r\n"; }
 
-LineSpan nextLine(std::string_view data, std::size_t from, LineEnds ends) {
+LineSpan nextLine(std::string_view data, std::size_t from, LineEnds ends, bool dataHoldsNul) {
   const char* const start = data.data() + from;
   const char* const stop = data.data() + data.size();
   const char* end = stop;
@@ -63,7 +63,7 @@ LineSpan nextLine(std::string_view data, std::size_t from, LineEnds ends) {
       break;
     }
   }
-  const bool hasNul = find(start, end, '\0') != nullptr;
+  const bool hasNul = dataHoldsNul && find(start, end, '\0') != nullptr;
   return {from, static_cast<std::size_t>(end - data.data()), next, hasNul};
 }
 

@@ -35,8 +35,9 @@ struct LineSpan {
   bool hasNul;
 };
 
-// The line that starts at `from` (below data.size()).
-LineSpan nextLine(std::string_view data, std::size_t from, LineEnds ends);
+// The line that starts at `from` (below data.size()). Data known to hold no
+// NUL needs no look for one in each line.
+LineSpan nextLine(std::string_view data, std::size_t from, LineEnds ends, bool dataHoldsNul = true);
 
 // The number of bytes of the line once its NULs are dropped.
 std::size_t lengthWithoutNuls(std::string_view data, const LineSpan& line);

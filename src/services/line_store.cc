@@ -6,7 +6,7 @@
 
 namespace kelvndr {
 
-void LineStore::keepAlive(std::shared_ptr<const std::string> bytes) { bytes_ = std::move(bytes); }
+void LineStore::keepAlive(std::shared_ptr<const FileBytes> bytes) { bytes_ = std::move(bytes); }
 
 void LineStore::add(std::string_view line) {
   const std::size_t cost = line.size() + lineOverhead;

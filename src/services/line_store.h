@@ -26,7 +26,7 @@ class LineStore {
 
   // The bytes that the lines stored next are views into: they stay alive as
   // long as the store.
-  void keepAlive(std::shared_ptr<const std::string> bytes);
+  void keepAlive(std::shared_ptr<const FileBytes> bytes);
 
   // Stores line as the slot after the last one filled. A view into the kept
   // bytes is kept as a view; any other is copied.
@@ -50,7 +50,7 @@ class LineStore {
     std::uint32_t copied : 1;
   };
 
-  std::shared_ptr<const std::string> bytes_;
+  std::shared_ptr<const FileBytes> bytes_;
   std::string copies_;
   std::vector<Line> lines_;
   std::size_t budgetUsed_ = 0;

@@ -30,10 +30,11 @@ struct OpenFile {
   Text path;  // the host's path of the file read, replaced or appended to
 
   // Reading: every byte, the data in them, and where the next line starts.
-  std::shared_ptr<std::string> bytes;
+  std::shared_ptr<FileBytes> bytes;
   std::string_view data;
   std::size_t next = 0;
   bool loaded = false;
+  bool dataHoldsNul = false;
   std::string lineWithoutNuls;
 
   // Writing and appending: the bytes not yet handed to the host, where they

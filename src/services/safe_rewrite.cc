@@ -45,7 +45,7 @@ Text directoryToSync(const Text& path) {
 
 bool stillAsRead(const LockedFile& file, const FileSnapshot& snapshot) {
   if (file.status.device != snapshot.device || file.status.inode != snapshot.inode) return false;
-  const std::string& bytes = *snapshot.bytes;
+  const FileBytes& bytes = *snapshot.bytes;
   if (static_cast<std::size_t>(file.status.size) != bytes.size()) return false;
   const std::size_t block = std::min(bytes.size() + 1, fileBlockSize);
   std::unique_ptr<char[]> buffer(new char[block]);
