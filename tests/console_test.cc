@@ -48,6 +48,7 @@ std::string output(const std::function<void()>& write) {
   unlink(path);
   withStdoutOn(fd, [&] {
     if (currentColumn() != 1) printLine("");
+    flushConsole();
     ftruncate(fd, 0);
     lseek(fd, 0, SEEK_SET);
     write();
