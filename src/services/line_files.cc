@@ -60,7 +60,7 @@ void begin(OpenFile& f, Mode mode) {
   f.data = {};
   f.next = 0;
   f.loaded = false;
-  f.pending.clear();
+  f.pending = 0;
   f.position = 0;
   f.lineEnds = LineEnds::crLf;
   f.lockedOld = -1;
@@ -90,9 +90,15 @@ auto notOpenElsewhere(const Text& path) {
 
 // Bytes go to the host in whole blocks; the rest waits for more or for the
 // close.
-void sendFullBlocks(OpenFile& f) {
-  if (f.pending.size() < fileBlockSize) return;
-  sendPending(f, f.pending.size() / fileBlockSize * fileBlockSize);
+void put(OpenFile& f, std::string_view bytes) {
+  if (!f.block) f.block.reset(new char[fileBlockSize]);
+  while (!bytes.empty()) {
+    if (f.pending == fileBlockSize) sendPending(f);
+    const std::size_t n = std::min(bytes.size(), fileBlockSize - f.pending);
+    std::memcpy(f.block.get() + f.pending, bytes.data(), n);
+    f.pending += n;
+    bytes.remove_prefix(n);
+  }
 }
 
 // Reads every byte of the file, once, the first time its data is looked at,
@@ -146,8 +152,8 @@ void release(OpenFile& f) {
   f.mode = Mode::closed;
   f.identified = false;
   f.bytes.reset();
-  f.pending.clear();
-  f.pending.shrink_to_fit();
+  f.pending = 0;
+  f.block.reset();
   for (OpenFile** link = &openList; *link != nullptr; link = &(*link)->nextOpen) {
     if (*link == &f) {
       *link = f.nextOpen;
@@ -157,18 +163,16 @@ void release(OpenFile& f) {
   f.nextOpen = nullptr;
 }
 
-void sendPending(OpenFile& f, std::size_t count) {
-  if (count == 0) return;
-  const int error = fileSystem().writeAt(f.fd, f.pending.data(), count, f.position);
+void sendPending(OpenFile& f) {
+  if (f.pending == 0) return;
+  const int error = fileSystem().writeAt(f.fd, f.block.get(), f.pending, f.position);
   if (error != 0) {
     abandon(f);
     raiseError(transferFailure(error));
   }
-  f.position += static_cast<off_t>(count);
-  f.pending.erase(0, count);
+  f.position += static_cast<off_t>(f.pending);
+  f.pending = 0;
 }
-
-void sendPending(OpenFile& f) { sendPending(f, f.pending.size()); }
 
 void abandon(OpenFile& f) {
   if (f.mode == Mode::writing) undoRewrite(f);
@@ -299,16 +303,14 @@ FileSnapshot snapshotOf(int fileNumber) {
 void writeText(int fileNumber, std::string_view t) {
   OpenFile& f = openRecord(fileNumber);
   if (f.mode == Mode::reading) raiseError(E::badFileMode);
-  f.pending.append(t);
-  sendFullBlocks(f);
+  put(f, t);
 }
 
 void writeLine(int fileNumber, std::string_view t) {
   OpenFile& f = openRecord(fileNumber);
   if (f.mode == Mode::reading) raiseError(E::badFileMode);
-  f.pending.append(t);
-  f.pending.append(lineEndBytes(f.lineEnds));
-  sendFullBlocks(f);
+  put(f, t);
+  put(f, lineEndBytes(f.lineEnds));
 }
 
 namespace {

@@ -39,7 +39,8 @@ struct OpenFile {
 
   // Writing and appending: the bytes not yet handed to the host, where they
   // go, and the line end of the file.
-  std::string pending;
+  std::unique_ptr<char[]> block;  // fileBlockSize bytes, made when first needed
+  std::size_t pending = 0;
   off_t position = 0;
   LineEnds lineEnds = LineEnds::crLf;
 
@@ -67,9 +68,8 @@ host::FileSystem& fileSystem();
 // Closes the file's handles and frees its record.
 void release(OpenFile& f);
 
-// Hands the first `count` pending bytes (or all of them) to the host; a
-// failure drops the file (the old one stays as it was) and raises.
-void sendPending(OpenFile& f, std::size_t count);
+// Hands the pending bytes to the host; a failure drops the file (the old
+// one stays as it was) and raises.
 void sendPending(OpenFile& f);
 
 // Closes the file without finishing it: the rewrite's new file goes, an
