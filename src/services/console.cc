@@ -274,7 +274,8 @@ void startConsole() {
   setContinueOutput(showQuestionAgain);
   console.inputIsTerminal = enterSingleKeyMode(stdinFd);
   console.outputIsTerminal = isTerminal(stdoutFd);
-  console.errorIsTerminal = isTerminal(stderrFd);
+  // Standard error matters only for a question asked away from the terminal.
+  console.errorIsTerminal = console.inputIsTerminal && !console.outputIsTerminal && isTerminal(stderrFd);
   // Typed characters are decoded by the same rule as shown ones.
   if (console.outputIsTerminal || console.inputIsTerminal) console.utf8 = localeIsUtf8();
   console.colours = console.outputIsTerminal && !terminalIsDumb() && !coloursRefused();

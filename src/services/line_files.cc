@@ -91,10 +91,17 @@ auto notOpenElsewhere(const Text& path) {
 // Bytes go to the host in whole blocks; the rest waits for more or for the
 // close.
 void put(OpenFile& f, std::string_view bytes) {
-  if (!f.block) f.block.reset(new char[fileBlockSize]);
   while (!bytes.empty()) {
     if (f.pending == fileBlockSize) sendPending(f);
-    const std::size_t n = std::min(bytes.size(), fileBlockSize - f.pending);
+    // A short file never needs the whole block.
+    if (f.pending == f.blockCapacity) {
+      const std::size_t grown = std::min(fileBlockSize, std::max<std::size_t>(4096, f.blockCapacity * 4));
+      std::unique_ptr<char[]> bigger(new char[grown]);
+      if (f.pending > 0) std::memcpy(bigger.get(), f.block.get(), f.pending);
+      f.block = std::move(bigger);
+      f.blockCapacity = grown;
+    }
+    const std::size_t n = std::min(bytes.size(), f.blockCapacity - f.pending);
     std::memcpy(f.block.get() + f.pending, bytes.data(), n);
     f.pending += n;
     bytes.remove_prefix(n);
@@ -154,6 +161,7 @@ void release(OpenFile& f) {
   f.bytes.reset();
   f.pending = 0;
   f.block.reset();
+  f.blockCapacity = 0;
   for (OpenFile** link = &openList; *link != nullptr; link = &(*link)->nextOpen) {
     if (*link == &f) {
       *link = f.nextOpen;

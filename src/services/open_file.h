@@ -39,7 +39,8 @@ struct OpenFile {
 
   // Writing and appending: the bytes not yet handed to the host, where they
   // go, and the line end of the file.
-  std::unique_ptr<char[]> block;  // fileBlockSize bytes, made when first needed
+  std::unique_ptr<char[]> block;  // grows to fileBlockSize as bytes come
+  std::size_t blockCapacity = 0;
   std::size_t pending = 0;
   off_t position = 0;
   LineEnds lineEnds = LineEnds::crLf;
