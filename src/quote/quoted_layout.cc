@@ -88,6 +88,9 @@ void writeQuotedMessage(const FileSnapshot& snapshot, const LineStore& store,
     if (slot != 0) writeLine(rewrittenFile, store.at(slot));
   }
   writeLine(rewrittenFile, bottom);
+  // A device fault on the console is reported while the old file can
+  // still be kept.
+  flushConsole();
   closeFile(rewrittenFile);
 
   setTextColours(7, 0);

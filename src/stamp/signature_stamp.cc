@@ -31,6 +31,9 @@ void runStampMode(const StampRequest& request) {
   printText(".");
   writeLine(stampedFile, stamp);
   printText(".");
+  // A device fault on the console is reported while the append can still
+  // be undone.
+  flushConsole();
   closeFile(stampedFile);
 }
 
