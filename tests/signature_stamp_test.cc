@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "services/text.h"
+#include "test_files.h"
 
 namespace kelvndr {
 namespace {
@@ -36,6 +37,25 @@ TEST_F(StampText, DateIsReadBeforeTime) {
   });
   EXPECT_EQ(stampText("A"), "\xae\xae Written by A on 12-31-2026 at 00:00:00 \xaf\xaf");
   EXPECT_EQ(readings, 2);
+}
+
+}  // namespace
+}  // namespace kelvndr
+
+namespace kelvndr {
+namespace {
+
+TEST_F(StampText, StampModeAppendsTheTwoLinesInProcess) {
+  setClockSource([] { return ClockReading{2026, 12, 22, 9, 5, 3, 0}; });
+  testing::ScratchDir dir;
+  const std::string stamp = centre(stampText("ME"));
+  runStampMode({.fileName = "REPLY.MSG", .typedFileName = "reply.msg", .userName = "ME"});
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"reply.msg"});
+  EXPECT_EQ(testing::readFile("reply.msg"), "\r\n" + stamp + "\r\n");
+  // An LF file gets LF line ends.
+  testing::writeFile("lf.msg", "text\n");
+  runStampMode({.fileName = "LF.MSG", .typedFileName = "LF.MSG", .userName = "ME"});
+  EXPECT_EQ(testing::readFile("lf.msg"), "text\n\n" + stamp + "\n");
 }
 
 }  // namespace
