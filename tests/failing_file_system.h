@@ -19,7 +19,6 @@ enum class Call {
   linkTarget,
   readAt,
   writeAt,
-  truncateTo,
   syncFile,
   syncDirectory,
   copyOwnerAndPermissions,
@@ -62,9 +61,6 @@ class FailingFileSystem final : public host::FileSystem {
   }
   int writeAt(int fd, const void* bytes, std::size_t size, off_t position) override {
     return call(Call::writeAt, [&] { return real().writeAt(fd, bytes, size, position); });
-  }
-  int truncateTo(int fd, off_t size) override {
-    return call(Call::truncateTo, [&] { return real().truncateTo(fd, size); });
   }
   int syncFile(int fd) override { return call(Call::syncFile, [&] { return real().syncFile(fd); }); }
   int syncDirectory(const char* path) override {

@@ -13,6 +13,7 @@
 
 #include "app/error_trap.h"
 #include "services/console.h"
+#include "services/keyboard.h"
 
 int main(int argc, char** argv) {
   using namespace kelvndr;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "services/console.h"
+#include "services/keyboard.h"
 #include "services/line_files.h"
 
 namespace kelvndr {

@@ -98,7 +98,6 @@ std::size_t utf8CharacterLength(const unsigned char* p, std::size_t left) {
   return 0;
 }
 
-char32_t cp437Glyph(unsigned char b) { return glyphs[b]; }
 
 std::string_view cp437Utf8(unsigned char b) {
   const Utf8Form& f = utf8Forms[b];
@@ -119,37 +118,6 @@ int cp437FromCodePoint(char32_t c) {
 
 namespace kelvndr {
 
-namespace {
-
-// The code point of the UTF-8 sequence at `text[i]`, and its length; a
-// length of 0 for bytes that are no sequence.
-char32_t decodeUtf8(std::string_view text, std::size_t i, std::size_t& length) {
-  const auto lead = static_cast<unsigned char>(text[i]);
-  struct Form {
-    unsigned char mask, value;
-    std::size_t length;
-    char32_t least;
-  };
-  static constexpr Form forms[] = {{0xE0, 0xC0, 2, 0x80}, {0xF0, 0xE0, 3, 0x800}, {0xF8, 0xF0, 4, 0x10000}};
-  length = 0;
-  for (const Form& form : forms) {
-    if ((lead & form.mask) != form.value) continue;
-    if (i + form.length > text.size()) return 0;
-    char32_t c = lead & static_cast<unsigned char>(~form.mask) & 0x3F;
-    for (std::size_t k = 1; k < form.length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return 0;
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (c < form.least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-    length = form.length;
-    return c;
-  }
-  return 0;
-}
-
-}  // namespace
-
 std::string cp437FromUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -160,11 +128,19 @@ std::string cp437FromUtf8(std::string_view text) {
       ++i;
       continue;
     }
-    std::size_t length = 0;
-    const char32_t c = decodeUtf8(text, i, length);
-    const int byte = length == 0 ? -1 : cp437FromCodePoint(c);
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + i;
+    const std::size_t length = utf8CharacterLength(p, text.size() - i);
+    if (length == 0) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    // The lead byte's own bits, then six from each byte after it.
+    char32_t c = p[0] & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (p[k] & 0x3F);
+    const int byte = cp437FromCodePoint(c);
     out += byte < 0 ? '?' : static_cast<char>(byte);
-    i += length == 0 ? 1 : length;
+    i += length;
   }
   return out;
 }

@@ -9,11 +9,6 @@
 
 namespace kelvndr {
 
-// The Unicode code point of the glyph shown for byte b (0 to 255); the
-// control bytes 1 to 31 and 127 have the symbols of the PC screen (1 is a
-// smiling face), 0 is shown as a blank.
-char32_t cp437Glyph(unsigned char b);
-
 // The UTF-8 form of the glyph of byte b.
 std::string_view cp437Utf8(unsigned char b);
 

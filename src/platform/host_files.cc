@@ -137,8 +137,6 @@ class RealFileSystem final : public FileSystem {
     return 0;
   }
 
-  int truncateTo(int fd, off_t size) override { return retried([&] { return ::ftruncate(fd, size); }); }
-
   int syncFile(int fd) override { return retried([&] { return ::fsync(fd); }); }
 
   int syncDirectory(const char* path) override {

@@ -50,7 +50,6 @@ class FileSystem {
   virtual int readAt(int fd, void* bytes, std::size_t size, off_t position, std::size_t& got) = 0;
   // Writes every byte; a write that takes no byte at all counts as ENOSPC.
   virtual int writeAt(int fd, const void* bytes, std::size_t size, off_t position) = 0;
-  virtual int truncateTo(int fd, off_t size) = 0;
   virtual int syncFile(int fd) = 0;
   // Makes a rename in the directory durable.
   virtual int syncDirectory(const char* path) = 0;

@@ -4,6 +4,7 @@
 
 #include "quote/quoted_layout.h"
 #include "services/console.h"
+#include "services/keyboard.h"
 #include "services/text.h"
 
 namespace kelvndr {

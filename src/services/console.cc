@@ -10,7 +10,7 @@
 #include "platform/gathered_output.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
-#include "services/key_decoder.h"
+#include "services/keyboard.h"
 #include "services/text.h"
 
 namespace kelvndr {
@@ -19,9 +19,6 @@ namespace {
 
 constexpr int fullLine = lineWidth + 1;
 constexpr std::size_t longestFittingItem = 255;
-// How long a lone Esc waits for the rest of a sequence. Terminals send a
-// key's bytes in one go; a person does not type a second key this fast.
-constexpr int escapeDelayMs = 50;
 
 constexpr int stdinFd = 0;
 constexpr int stdoutFd = 1;
@@ -64,10 +61,6 @@ volatile sig_atomic_t terminalLineOpen = 0;
 
 constexpr int dotsPerClockLook = 64;
 int dotsSinceClock = 0;
-
-unsigned char keyBytes[64];
-std::size_t keyCount = 0;
-bool inputEnded = false;
 
 void buildColourSequence(char* out, int foreground, int background) {
   const int fg = foregroundSgr[foreground % 16];
@@ -215,55 +208,6 @@ void showQuestionAgain() {
   if (fd >= 0 && size > 0) writeAll(fd, questionShown, size);
 }
 
-// Reads what the keyboard has sent within `milliseconds`. The terminal
-// going away is the end of input, as for redirected input.
-bool readMoreKeyBytes(int milliseconds) {
-  if (keyCount == sizeof keyBytes || inputEnded) return false;
-  if (!waitReadable(stdinFd, milliseconds)) return false;
-  const long n = readSome(stdinFd, keyBytes + keyCount, sizeof keyBytes - keyCount);
-  if (n <= 0) {
-    inputEnded = true;
-    return false;
-  }
-  keyCount += static_cast<std::size_t>(n);
-  return true;
-}
-
-Decoded decodeWaiting(bool moreMayFollow) {
-  if (console.utf8 && keyBytes[0] >= 0x80) {
-    return decodeUtf8Character(keyBytes, keyCount, moreMayFollow);
-  }
-  return decodeKey(keyBytes, keyCount, moreMayFollow);
-}
-
-void dropKeyBytes(std::size_t n) {
-  for (std::size_t i = n; i < keyCount; ++i) keyBytes[i - n] = keyBytes[i];
-  keyCount -= n;
-}
-
-std::optional<Text> readTerminalKey() {
-  for (;;) {
-    if (keyCount == 0 && !readMoreKeyBytes(0)) {
-      if (inputEnded) return std::nullopt;
-      return Text();
-    }
-    Decoded d = decodeWaiting(true);
-    if (d.status == DecodeStatus::incomplete) {
-      if (readMoreKeyBytes(escapeDelayMs)) continue;
-      d = decodeWaiting(false);
-    }
-    dropKeyBytes(d.length);
-    if (d.status == DecodeStatus::key) return d.key;
-  }
-}
-
-std::optional<Text> readRedirectedKey() {
-  unsigned char b = 0;
-  if (readSome(stdinFd, &b, 1) != 1) return std::nullopt;
-  if (b == '\n') b = '\r';
-  return Text(1, static_cast<char>(b));
-}
-
 }  // namespace
 
 void startConsole() {
@@ -278,6 +222,7 @@ void startConsole() {
   console.errorIsTerminal = console.inputIsTerminal && !console.outputIsTerminal && isTerminal(stderrFd);
   // Typed characters are decoded by the same rule as shown ones.
   if (console.outputIsTerminal || console.inputIsTerminal) console.utf8 = localeIsUtf8();
+  startKeyboard(console.inputIsTerminal, console.utf8);
   console.colours = console.outputIsTerminal && !terminalIsDumb() && !coloursRefused();
   if (console.colours) {
     buildColourSequence(colourBuffers[nextColourBuffer], 7, 0);
@@ -380,16 +325,6 @@ void flushConsole() {
 
 bool consoleOutputIsTerminal() { return console.outputIsTerminal; }
 
-std::optional<Text> readKey() {
-  flushConsole();
-  return console.inputIsTerminal ? readTerminalKey() : readRedirectedKey();
-}
-
-void waitForInput(int milliseconds) {
-  flushConsole();
-  if (!console.inputIsTerminal || keyCount > 0) return;
-  waitReadable(stdinFd, milliseconds);
-}
 
 void setTextColours(int foreground, int background) {
   if (foreground < 0 || foreground > 31 || background < 0 || background > 15) raiseError(ErrorNumber::illegalFunctionCall);
@@ -400,23 +335,6 @@ void setTextColours(int foreground, int background) {
 
 bool consoleIsInteractive() { return console.inputIsTerminal && console.outputIsTerminal; }
 
-void discardTypedAhead() {
-  keyCount = 0;
-  if (console.inputIsTerminal) discardTerminalInput(stdinFd);
-}
-
-void waitForAnyKey() {
-  flushConsole();
-  if (!console.inputIsTerminal) {
-    readRedirectedKey();
-    return;
-  }
-  for (;;) {
-    const std::optional<Text> key = readTerminalKey();
-    if (!key || !key->empty()) return;
-    waitReadable(stdinFd, -1);
-  }
-}
 
 int currentColumn() { return console.column; }
 

@@ -1,4 +1,4 @@
-// Console output on an 80-column line, and the single key read.
+// Console output on an 80-column line (the keys: keyboard.h).
 //
 // Output goes item by item; an item that does not fit in the room left on
 // the line starts a new line unless the cursor is at column 1. Items are
@@ -54,24 +54,12 @@ void flushConsole();
 // True when standard output is a terminal (not redirected).
 bool consoleOutputIsTerminal();
 
-// The next key: the empty text when none is waiting (on a terminal), one
-// character, or code 0 and a scan code for a key that produces no character.
-// With standard input redirected: the next byte, waiting for it; a line feed
-// counts as Enter (13). No key at all (nullopt) once input has ended.
-std::optional<Text> readKey();
-
-// Waits until input arrives or the time runs out, whichever comes first, so
-// that a loop polling readKey uses no CPU while nothing happens.
-void waitForInput(int milliseconds);
-
 // Foreground 0 to 31, background 0 to 15; anything else raises 5.
 void setTextColours(int foreground, int background);
 
 // For the second-failure report: true when standard input and output are
-// both the terminal; throwing away typed-ahead keys; waiting for one key.
+// both the terminal.
 bool consoleIsInteractive();
-void discardTypedAhead();
-void waitForAnyKey();
 
 // The current column, 1 to 81 (81: the line is full). For tests.
 int currentColumn();

@@ -1,0 +1,114 @@
+// The keys: from a terminal in single-key mode, decoded by key_decoder; or
+// from redirected input, a byte a key.
+#include "services/keyboard.h"
+
+#include "platform/descriptor_io.h"
+#include "platform/terminal.h"
+#include "services/console.h"
+#include "services/key_decoder.h"
+
+namespace kelvndr {
+
+namespace {
+
+constexpr int stdinFd = 0;
+// How long a lone Esc waits for the rest of a sequence. Terminals send a
+// key's bytes in one go; a person does not type a second key this fast.
+constexpr int escapeDelayMs = 50;
+
+struct KeyboardState {
+  bool isTerminal = false;
+  bool utf8 = false;  // typed characters come as UTF-8
+};
+
+KeyboardState keyboard;
+unsigned char keyBytes[64];
+std::size_t keyCount = 0;
+bool inputEnded = false;
+
+// Reads what the keyboard has sent within `milliseconds`. The terminal
+// going away is the end of input, as for redirected input.
+bool readMoreKeyBytes(int milliseconds) {
+  if (keyCount == sizeof keyBytes || inputEnded) return false;
+  if (!waitReadable(stdinFd, milliseconds)) return false;
+  const long n = readSome(stdinFd, keyBytes + keyCount, sizeof keyBytes - keyCount);
+  if (n <= 0) {
+    inputEnded = true;
+    return false;
+  }
+  keyCount += static_cast<std::size_t>(n);
+  return true;
+}
+
+Decoded decodeWaiting(bool moreMayFollow) {
+  if (keyboard.utf8 && keyBytes[0] >= 0x80) {
+    return decodeUtf8Character(keyBytes, keyCount, moreMayFollow);
+  }
+  return decodeKey(keyBytes, keyCount, moreMayFollow);
+}
+
+void dropKeyBytes(std::size_t n) {
+  for (std::size_t i = n; i < keyCount; ++i) keyBytes[i - n] = keyBytes[i];
+  keyCount -= n;
+}
+
+std::optional<Text> readTerminalKey() {
+  for (;;) {
+    if (keyCount == 0 && !readMoreKeyBytes(0)) {
+      if (inputEnded) return std::nullopt;
+      return Text();
+    }
+    Decoded d = decodeWaiting(true);
+    if (d.status == DecodeStatus::incomplete) {
+      if (readMoreKeyBytes(escapeDelayMs)) continue;
+      d = decodeWaiting(false);
+    }
+    dropKeyBytes(d.length);
+    if (d.status == DecodeStatus::key) return d.key;
+  }
+}
+
+std::optional<Text> readRedirectedKey() {
+  unsigned char b = 0;
+  if (readSome(stdinFd, &b, 1) != 1) return std::nullopt;
+  if (b == '\n') b = '\r';
+  return Text(1, static_cast<char>(b));
+}
+
+}  // namespace
+
+void startKeyboard(bool isTerminal, bool utf8) {
+  keyboard.isTerminal = isTerminal;
+  keyboard.utf8 = utf8;
+}
+
+std::optional<Text> readKey() {
+  flushConsole();
+  return keyboard.isTerminal ? readTerminalKey() : readRedirectedKey();
+}
+
+void waitForInput(int milliseconds) {
+  flushConsole();
+  if (!keyboard.isTerminal || keyCount > 0) return;
+  waitReadable(stdinFd, milliseconds);
+}
+
+void discardTypedAhead() {
+  keyCount = 0;
+  if (keyboard.isTerminal) discardTerminalInput(stdinFd);
+}
+
+void waitForAnyKey() {
+  flushConsole();
+  if (!keyboard.isTerminal) {
+    readRedirectedKey();
+    return;
+  }
+  for (;;) {
+    const std::optional<Text> key = readTerminalKey();
+    if (!key || !key->empty()) return;
+    waitReadable(stdinFd, -1);
+  }
+}
+
+}  // namespace kelvndr

@@ -1,0 +1,31 @@
+// The single key read: keys from a terminal in single-key mode, or bytes
+// from redirected standard input. Console output gathered so far is written
+// out before any wait for a key.
+#pragma once
+
+#include <optional>
+
+#include "base/vocabulary.h"
+
+namespace kelvndr {
+
+// Called by startConsole: where keys come from, and whether typed
+// characters are UTF-8.
+void startKeyboard(bool isTerminal, bool utf8);
+
+// The next key: the empty text when none is waiting (on a terminal), one
+// character, or code 0 and a scan code for a key that produces no character.
+// With standard input redirected: the next byte, waiting for it; a line feed
+// counts as Enter (13). No key at all (nullopt) once input has ended.
+std::optional<Text> readKey();
+
+// Waits until input arrives or the time runs out, whichever comes first, so
+// that a loop polling readKey uses no CPU while nothing happens.
+void waitForInput(int milliseconds);
+
+// For the second-failure report: throwing away typed-ahead keys; waiting
+// for one key.
+void discardTypedAhead();
+void waitForAnyKey();
+
+}  // namespace kelvndr
