@@ -8,13 +8,13 @@
 #include <string>
 
 #include "pty_session.h"
+#include "expected_texts.h"
 #include "run_program.h"
 
 namespace kelvndr::testing {
 namespace {
 
 const std::string program = KELVNDR_BINARY;
-const std::string question = "Press [Enter] To Continue Or [Esc] to Abort";
 const std::string colourOff = "\x1b[0m";
 
 // A line as the terminal shows it: its output processing makes CR CR LF of

@@ -12,13 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "expected_texts.h"
 #include "run_program.h"
 
 namespace kelvndr::testing {
 namespace {
-
-const std::string question = "Press [Enter] To Continue Or [Esc] to Abort";
-const std::string stampProgress = "Adding Your Name and the Date and Time Stamp....";
 
 std::string crLfMessage() {
   return "Msg #12 of 40\r\n----\r\nDate: 12-18-2026 21:47\r\nFrom: Ann Lee\r\nTo:   All\r\n"
@@ -117,7 +115,7 @@ TEST(Locking, AQuoteAskedWhileAStampRunsEndsWith70AndKeepsTheStamp) {
   quote.sendInput("\r");
   const ProgramRun run = quote.finish();
   EXPECT_EQ(run.exitStatus, 70);
-  EXPECT_NE(run.output.find("An Error Was Encountered\r\nError Number 70 \r\n"), std::string::npos);
+  EXPECT_NE(run.output.find(errorReport(70)), std::string::npos);
   EXPECT_EQ(readFile(dir.file("MSG.TXT")), stamped);
   EXPECT_EQ(stampedNames(stamped.substr(crLfMessage().size()), "\r\n"),
             std::vector<std::string>{"ME"});
@@ -163,7 +161,7 @@ TEST(Locking, ALockHeldPastTheLimitGives70AndChangesNothing) {
   const ProgramRun stamp = runKelvndr(
       {.args = {"REPLY.MSG", "+ME"}, .directory = dir.path(), .program = KELVNDR_SHORT_LOCK_BINARY});
   EXPECT_EQ(stamp.exitStatus, 70);
-  EXPECT_EQ(stamp.output, "\r\nAn Error Was Encountered\r\nError Number 70 \r\n");
+  EXPECT_EQ(stamp.output, reportOnly(70));
   const ProgramRun quote = runKelvndr({.args = {"MSG.TXT"},
                                        .input = "\r",
                                        .directory = dir.path(),

@@ -3,20 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "expected_texts.h"
 #include "run_program.h"
 
 namespace kelvndr::testing {
 namespace {
-
-const std::string usageText =
-    "\r\n"
-    "Please State Reply Message In Command line.\r\n"
-    "---\r\n"
-    "KELVNDR [filename] For Quoting\r\n"
-    "--- or ---\r\n"
-    "KELVNDR [filename][+][your name] For Name, Time And Date Stamp\r\n"
-    "---\r\n"
-    "Kelvander 1.0 Should Be Used Within A Batch File. Consult Kelvndr.Doc\r\n";
 
 TEST(Usage, EmptyOrBlankCommandLineShowsUsageAndExitsZero) {
   for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"   "},
@@ -54,7 +45,7 @@ TEST(Names, SeveralDotsAndHiddenFoldersAreOrdinaryNames) {
     writeFile(dir.file(name), "one\r\n");
     const ProgramRun run = runKelvndr({.args = {name}, .input = "\r", .directory = dir.path()});
     EXPECT_EQ(run.exitStatus, 0) << run.output;
-    EXPECT_EQ(readFile(dir.file(name)).find(std::string(29, ' ') + "\xde\xb1\xdd"), 0u);
+    EXPECT_EQ(readFile(dir.file(name)).find(marker), 0u);
   }
 }
 
@@ -64,7 +55,7 @@ TEST(Names, ATrailingSeparatorNamesADirectory) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"slash.msg/"}, std::vector<std::string>{"slash.msg/", "+ME"}}) {
     const ProgramRun run = runKelvndr({.args = args, .input = "\r", .directory = dir.path()});
-    EXPECT_EQ(run.output, "\r\nAn Error Was Encountered\r\nError Number 76 \r\n");
+    EXPECT_EQ(run.output, reportOnly(76));
     EXPECT_EQ(run.exitStatus, 76);
   }
   EXPECT_EQ(readFile(dir.file("slash.msg")), "one\r\n");
@@ -89,7 +80,7 @@ TEST(Names, AStampsUtf8NameIsWrittenInCodePage437) {
 TEST(ErrorTrap, MissingMessageFileReportsFiftyThree) {
   TempDir dir;
   const ProgramRun run = runKelvndr({.args = {"missing.msg"}, .directory = dir.path()});
-  EXPECT_EQ(run.output, "\r\nAn Error Was Encountered\r\nError Number 53 \r\n");
+  EXPECT_EQ(run.output, reportOnly(53));
   EXPECT_EQ(run.exitStatus, 53);
   EXPECT_TRUE(dir.entries().empty());
 }

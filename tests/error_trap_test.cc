@@ -17,12 +17,14 @@
 
 #include "services/console.h"
 #include "services/line_files.h"
+#include "expected_texts.h"
 #include "test_files.h"
 
 namespace kelvndr {
 namespace {
 
 using testing::readFile;
+using testing::reportOnly;
 using testing::writeFile;
 
 enum class Output { file, failing };
@@ -55,10 +57,6 @@ Ending runTrapped(Output output, const std::function<void()>& body) {
           output == Output::file ? readFile(outPath) : ""};
 }
 
-std::string report(int number) {
-  return "\r\nAn Error Was Encountered\r\nError Number " + std::to_string(number) + " \r\n";
-}
-
 struct WayOutCase {
   const char* name;
   Output output;
@@ -88,7 +86,7 @@ TEST_P(TrapWayOut, KeepsTheOldFileAndLeavesNoTemporaryFile) {
   });
   EXPECT_EQ(ending.status, c.status);
   if (c.output == Output::file) {
-    EXPECT_EQ(ending.output, report(c.status));
+    EXPECT_EQ(ending.output, reportOnly(c.status));
   }
   EXPECT_EQ(readFile("MSG.TXT"), "old\r\n");
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"MSG.TXT", "console.out"}));
@@ -128,7 +126,7 @@ TEST(TrapWayOut, AFailureDropsEveryFileStillOpen) {
     openForWriting("NODIR/NEW.TXT", 3);
   });
   EXPECT_EQ(ending.status, 76);
-  EXPECT_EQ(ending.output, report(76));
+  EXPECT_EQ(ending.output, reportOnly(76));
   EXPECT_EQ(readFile("MSG.TXT"), "old\r\n");
 }
 

@@ -23,21 +23,15 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "expected_texts.h"
 #include "run_program.h"
 
 namespace kelvndr::testing {
 namespace {
 
-const std::string banner = "\xde\xb1\xdd Kelvander 1.0 \xde\xb1\xdd";
-const std::string marker = std::string(29, ' ') + banner;
-const std::string question = "Press [Enter] To Continue Or [Esc] to Abort\r\n";
 const std::string writingMessage = "Writing Message Information ";
 const std::string stampMessage = "Adding Your Name and the Date and Time Stamp..";
 const long pageSize = sysconf(_SC_PAGESIZE);
-
-std::string errorReport(int number) {
-  return "An Error Was Encountered\r\nError Number " + std::to_string(number) + " \r\n";
-}
 
 bool endsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;

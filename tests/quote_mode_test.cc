@@ -6,13 +6,12 @@
 #include <set>
 #include <sstream>
 
+#include "expected_texts.h"
 #include "run_program.h"
 
 namespace kelvndr::testing {
 namespace {
 
-const std::string banner = "\xde\xb1\xdd Kelvander 1.0 \xde\xb1\xdd";
-const std::string marker = std::string(29, ' ') + banner;
 const std::string boxTop = std::string(20, ' ') + "\xc9" + std::string(38, '\xcd') + "\xbb";
 const std::string boxBottom = std::string(20, ' ') + "\xc8" + std::string(38, '\xcd') + "\xbc";
 
@@ -103,11 +102,11 @@ std::string dots(int column, int count) {
 }
 
 std::string readingOutput(const std::string& tail, int lineCount) {
-  return "\r\n" + banner + "\r\n\r\nReading File Information " + dots(25, lineCount) + "\r\n" +
+  return std::string("\r\n") + banner + "\r\n\r\nReading File Information " + dots(25, lineCount) + "\r\n" +
          tail + " Is Ready To Be Quoted\r\n";
 }
 
-const std::string question = "\r\nPress [Enter] To Continue Or [Esc] to Abort\r\n";
+const std::string asked = std::string("\r\n") + question + "\r\n";
 
 std::string writingOutput(int copyDots) {
   return "\r\nWriting New Headers ....\r\nWriting Quote Box \r\nWriting Message Information " +
@@ -139,7 +138,7 @@ TEST_P(QuoteLayout, RewritesTheFileByTheCopyRules) {
                 : std::vector<std::string>{emptyDateIntro, emptySubjectIntro, emptyAuthorIntro};
   EXPECT_EQ(readFile(dir.file("msg.txt")), quotedFile(intros, boxLines(c.box)));
   EXPECT_EQ(run.output,
-            readingOutput("MSG.TXT", c.lineCount) + question + writingOutput(c.copyDots));
+            readingOutput("MSG.TXT", c.lineCount) + asked + writingOutput(c.copyDots));
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"msg.txt"});
 }
@@ -219,7 +218,7 @@ TEST(QuoteMode, EscOrEndOfInputLeavesTheFileAlone) {
     writeFile(dir.file("msg.txt"), original);
     const ProgramRun run = runKelvndr({.args = {"msg.txt"}, .input = input, .directory = dir.path()});
     EXPECT_EQ(readFile(dir.file("msg.txt")), original);
-    EXPECT_EQ(run.output, readingOutput("MSG.TXT", 12) + question);
+    EXPECT_EQ(run.output, readingOutput("MSG.TXT", 12) + asked);
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"msg.txt"});
   }
@@ -244,7 +243,7 @@ TEST(QuoteMode, MarkerWithATrailingBlankIsNotRefused) {
   lines[0] = marker + " ";
   writeFile(dir.file("msg.txt"), crlfLines(lines));
   const ProgramRun run = runKelvndr({.args = {"msg.txt"}, .input = "\r", .directory = dir.path()});
-  EXPECT_EQ(run.output, readingOutput("MSG.TXT", 9) + question + writingOutput(2));
+  EXPECT_EQ(run.output, readingOutput("MSG.TXT", 9) + asked + writingOutput(2));
   EXPECT_EQ(readFile(dir.file("msg.txt")),
             quotedFile({dateIntro, subjectIntro, authorIntro}, boxLines("8")));
 }
@@ -268,8 +267,8 @@ TEST(QuoteMode, ReadyLineFitsOrMovesToTheNextLine) {
     std::string upper = name;
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     const std::string separator = length == 58 ? "" : "\r\n";
-    EXPECT_EQ(run.output, "\r\n" + banner + "\r\n\r\nReading File Information " + dots(25, 9) +
-                              "\r\n" + upper + separator + " Is Ready To Be Quoted\r\n" + question);
+    EXPECT_EQ(run.output, std::string("\r\n") + banner + "\r\n\r\nReading File Information " + dots(25, 9) +
+                              "\r\n" + upper + separator + " Is Ready To Be Quoted\r\n" + asked);
   }
 }
 
@@ -278,7 +277,7 @@ TEST(QuoteMode, TrailingBlankInTheCommandTailIsShownButNotPartOfTheName) {
   writeFile(dir.file("msg.txt"), crlfLines(message(9)));
   const ProgramRun run =
       runKelvndr({.args = {"msg.txt "}, .input = "\r", .directory = dir.path()});
-  EXPECT_EQ(run.output, readingOutput("MSG.TXT ", 9) + question + writingOutput(2));
+  EXPECT_EQ(run.output, readingOutput("MSG.TXT ", 9) + asked + writingOutput(2));
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"msg.txt"});
 }
 

@@ -4,13 +4,13 @@
 #include <signal.h>
 
 #include "pty_session.h"
+#include "expected_texts.h"
 #include "run_program.h"
 
 namespace kelvndr::testing {
 namespace {
 
 const std::string program = KELVNDR_BINARY;
-const std::string question = "Press [Enter] To Continue Or [Esc] to Abort";
 
 std::string sampleMessage() { return readFile(std::string(KELVNDR_SAMPLES) + "/MESSAGE.TXT"); }
 

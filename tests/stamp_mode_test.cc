@@ -6,6 +6,7 @@
 #include <ctime>
 #include <regex>
 
+#include "expected_texts.h"
 #include "run_program.h"
 
 namespace kelvndr::testing {
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, StampNames, ::testing::ValuesIn(nameCases
 TEST(StampMode, PlusFirstRaisesFiveAndTouchesNothing) {
   TempDir dir;
   const ProgramRun run = runKelvndr({.args = {"+JOHN"}, .directory = dir.path()});
-  EXPECT_EQ(run.output, "\r\nAn Error Was Encountered\r\nError Number 5 \r\n");
+  EXPECT_EQ(run.output, reportOnly(5));
   EXPECT_EQ(run.exitStatus, 5);
   EXPECT_TRUE(dir.entries().empty());
 }
@@ -94,7 +95,7 @@ TEST(StampMode, PlusFirstRaisesFiveAndTouchesNothing) {
 TEST(StampMode, OneCharacterBeforeThePlusIsAnEmptyName) {
   TempDir dir;
   const ProgramRun run = runKelvndr({.args = {"X+JOHN"}, .directory = dir.path()});
-  EXPECT_EQ(run.output, "\r\nAn Error Was Encountered\r\nError Number 52 \r\n");
+  EXPECT_EQ(run.output, reportOnly(52));
   EXPECT_EQ(run.exitStatus, 52);
   EXPECT_TRUE(dir.entries().empty());
 }
@@ -102,7 +103,7 @@ TEST(StampMode, OneCharacterBeforeThePlusIsAnEmptyName) {
 TEST(StampMode, MissingDirectoryIsSeventySix) {
   TempDir dir;
   const ProgramRun run = runKelvndr({.args = {"nodir/reply.msg", "+JOHN"}, .directory = dir.path()});
-  EXPECT_EQ(run.output, "\r\nAn Error Was Encountered\r\nError Number 76 \r\n");
+  EXPECT_EQ(run.output, reportOnly(76));
   EXPECT_EQ(run.exitStatus, 76);
   EXPECT_TRUE(dir.entries().empty());
 }

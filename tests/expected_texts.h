@@ -1,0 +1,52 @@
+// The program's own texts as the tests expect them, byte for byte, and
+// builders of message files: one copy for every test that needs them. The
+// texts are constants, ready before any test file's own values are made.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kelvndr::testing {
+
+inline constexpr char banner[] = "\xde\xb1\xdd Kelvander 1.0 \xde\xb1\xdd";
+// Line 1 of every quoted message: 29 blanks, then the banner.
+inline const std::string marker = std::string(29, ' ') + banner;
+inline constexpr char question[] = "Press [Enter] To Continue Or [Esc] to Abort";
+inline constexpr char stampProgress[] = "Adding Your Name and the Date and Time Stamp....";
+
+inline constexpr char usageText[] =
+    "\r\n"
+    "Please State Reply Message In Command line.\r\n"
+    "---\r\n"
+    "KELVNDR [filename] For Quoting\r\n"
+    "--- or ---\r\n"
+    "KELVNDR [filename][+][your name] For Name, Time And Date Stamp\r\n"
+    "---\r\n"
+    "Kelvander 1.0 Should Be Used Within A Batch File. Consult Kelvndr.Doc\r\n";
+
+// The error trap's report on redirected output, from its message on.
+inline std::string errorReport(int number) {
+  return "An Error Was Encountered\r\nError Number " + std::to_string(number) + " \r\n";
+}
+
+// The whole output of a run that failed before it showed anything.
+inline std::string reportOnly(int number) { return "\r\n" + errorReport(number); }
+
+// A message file: the seven header lines, then `body`, each line ended by
+// `lineEnd`.
+inline std::string messageFile(const std::vector<std::string>& body,
+                               const std::string& lineEnd = "\r\n") {
+  static const char* const header[] = {"Msg #12 of 40       Conference: Hobbyists",
+                                       "----------------------------------------",
+                                       "Date: 12-18-2026 21:47",
+                                       "From: Margaret Okafor",
+                                       "To:   All",
+                                       "Subj: re: winter swap meet",
+                                       "----------------------------------------"};
+  std::string bytes;
+  for (const char* line : header) bytes += line + lineEnd;
+  for (const std::string& line : body) bytes += line + lineEnd;
+  return bytes;
+}
+
+}  // namespace kelvndr::testing
