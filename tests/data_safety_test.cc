@@ -18,10 +18,7 @@
 namespace kelvndr::testing {
 namespace {
 
-std::string crLfMessage() {
-  return "Msg #12 of 40\r\n----\r\nDate: 12-18-2026 21:47\r\nFrom: Ann Lee\r\nTo:   All\r\n"
-         "Subj: swap meet\r\n----\r\nHello all,\r\nBring a table.\r\n\r\nAnn\r\n-- end\r\n";
-}
+std::string crLfMessage() { return messageFile({"Hello all,", "Bring a table.", "", "Ann", "-- end"}); }
 
 std::string withLineFeedsOnly(std::string bytes) {
   std::string out;
