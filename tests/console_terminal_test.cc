@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "pty_session.h"
 #include "expected_texts.h"
+#include "pty_session.h"
 #include "run_program.h"
 
 namespace kelvndr::testing {

@@ -56,12 +56,15 @@ std::string output(const std::function<void()>& write) {
   std::string bytes;
   lseek(fd, 0, SEEK_SET);
   char buffer[4096];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+    bytes.append(buffer, static_cast<std::size_t>(n));
   close(fd);
   return bytes;
 }
 
-std::string dots(int n) { return std::string(static_cast<std::size_t>(n), '.'); }
+std::string dots(int n) {
+  return std::string(static_cast<std::size_t>(n), '.');
+}
 
 struct DotsCase {
   int dots;
@@ -101,13 +104,13 @@ TEST(ProgressDot, AfterAnItemLongerThanTheLineStartsANewOne) {
 }
 
 const std::string head = "Reading File Information ";
-INSTANTIATE_TEST_SUITE_P(
-    Dots, ProgressDots,
-    ::testing::Values(DotsCase{54, head + dots(54) + "\r\n"},
-                      // The line is exactly full: one line end, no empty line.
-                      DotsCase{55, head + dots(55) + "\r\n"},
-                      DotsCase{56, head + dots(55) + "\r\n" + "." + "\r\n"},
-                      DotsCase{100, head + dots(55) + "\r\n" + dots(45) + "\r\n"}));
+INSTANTIATE_TEST_SUITE_P(Dots, ProgressDots,
+                         ::testing::Values(DotsCase{54, head + dots(54) + "\r\n"},
+                                           // The line is exactly full: one line end, no empty line.
+                                           DotsCase{55, head + dots(55) + "\r\n"},
+                                           DotsCase{56, head + dots(55) + "\r\n" + "." + "\r\n"},
+                                           DotsCase{100,
+                                                    head + dots(55) + "\r\n" + dots(45) + "\r\n"}));
 
 struct FitCase {
   std::size_t tailLength;

@@ -57,15 +57,17 @@ TEST(Cp437FromUtf8, EachCharacterBecomesItsByteOrAQuestionMark) {
   };
   const Case cases[] = {
       {"John Smith", "John Smith"},
-      {"Jos\xc3\xa9", "Jos\x82"},               // é is 130
-      {"\xc3\x91o\xc3\xb1o", "\xa5o\xa4o"},     // Ñ 165, ñ 164
-      {"\xe2\x82\xac", "?"},                    // the euro sign: not in code page 437
-      {"\xe2\x98\xba", "\x01"},                 // the smiling face of byte 1
-      {"\xe2\x95\x90", "\xcd"},                 // a double line of the box
-      {"\xff" "A", "?A"},                       // no UTF-8 at all
-      {"A\xc3", "A?"},                          // cut short
-      {"\xc2\x85", "??"},                       // a C1 control code
-      {"\xf0\x9f\x98\x80", "?"},                // beyond the basic plane
+      {"Jos\xc3\xa9", "Jos\x82"},            // é is 130
+      {"\xc3\x91o\xc3\xb1o", "\xa5o\xa4o"},  // Ñ 165, ñ 164
+      {"\xe2\x82\xac", "?"},                 // the euro sign: not in code page 437
+      {"\xe2\x98\xba", "\x01"},              // the smiling face of byte 1
+      {"\xe2\x95\x90", "\xcd"},              // a double line of the box
+      {"\xff"
+       "A",
+       "?A"},                     // no UTF-8 at all
+      {"A\xc3", "A?"},            // cut short
+      {"\xc2\x85", "??"},         // a C1 control code
+      {"\xf0\x9f\x98\x80", "?"},  // beyond the basic plane
   };
   for (const Case& c : cases) EXPECT_EQ(cp437FromUtf8(c.utf8), c.cp437) << c.utf8;
 }

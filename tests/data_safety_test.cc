@@ -18,7 +18,9 @@
 namespace kelvndr::testing {
 namespace {
 
-std::string crLfMessage() { return messageFile({"Hello all,", "Bring a table.", "", "Ann", "-- end"}); }
+std::string crLfMessage() {
+  return messageFile({"Hello all,", "Bring a table.", "", "Ann", "-- end"});
+}
 
 std::string withLineFeedsOnly(std::string bytes) {
   std::string out;
@@ -40,8 +42,10 @@ std::string quotedForm(const std::string& bytes) {
 // The stamp lines appended, each after its empty line, with `end` as the
 // line end; the names they carry, in order.
 std::vector<std::string> stampedNames(const std::string& appended, const std::string& end) {
-  const std::regex stamp(end + " *\xae\xae Written by (\\S*) on \\d\\d-\\d\\d-\\d{4} at "
-                               "\\d\\d:\\d\\d:\\d\\d \xaf\xaf" + end);
+  const std::regex stamp(end +
+                         " *\xae\xae Written by (\\S*) on \\d\\d-\\d\\d-\\d{4} at "
+                         "\\d\\d:\\d\\d:\\d\\d \xaf\xaf" +
+                         end);
   std::vector<std::string> names;
   std::size_t expectedAt = 0;
   for (auto m = std::sregex_iterator(appended.begin(), appended.end(), stamp);
@@ -74,7 +78,9 @@ class HeldLock {
 };
 
 // Gives a started run time to reach the lock and wait on it.
-void letItWait() { usleep(300'000); }
+void letItWait() {
+  usleep(300'000);
+}
 
 // --- runs that change one file take turns -----------------------------------
 
@@ -155,8 +161,9 @@ TEST(Locking, ALockHeldPastTheLimitGives70AndChangesNothing) {
   HeldLock reply(dir.file("REPLY.MSG"));
   HeldLock message(dir.file("MSG.TXT"));
   // A build whose limit is short enough for a test.
-  const ProgramRun stamp = runKelvndr(
-      {.args = {"REPLY.MSG", "+ME"}, .directory = dir.path(), .program = KELVNDR_SHORT_LOCK_BINARY});
+  const ProgramRun stamp = runKelvndr({.args = {"REPLY.MSG", "+ME"},
+                                       .directory = dir.path(),
+                                       .program = KELVNDR_SHORT_LOCK_BINARY});
   EXPECT_EQ(stamp.exitStatus, 70);
   EXPECT_EQ(stamp.output, reportOnly(70));
   const ProgramRun quote = runKelvndr({.args = {"MSG.TXT"},
@@ -198,7 +205,8 @@ TEST(LineFeedFiles, AreQuotedWithLineFeedsAndRefusedTheSecondTime) {
   EXPECT_EQ(quoted, withLineFeedsOnly(quotedForm(crLfMessage())));
   EXPECT_NE(quoted.find("Hello all,\nBring a table.\n"), std::string::npos);
 
-  const ProgramRun again = runKelvndr({.args = {"MSG.TXT"}, .input = "\n", .directory = dir.path()});
+  const ProgramRun again =
+      runKelvndr({.args = {"MSG.TXT"}, .input = "\n", .directory = dir.path()});
   EXPECT_EQ(again.exitStatus, 0);
   EXPECT_NE(again.output.find("Already Kelvandered"), std::string::npos);
   EXPECT_EQ(readFile(dir.file("MSG.TXT")), quoted);
@@ -209,7 +217,9 @@ struct LineEndCase {
   std::string before;  // the reply before the stamp
   const char* end;     // the line end the stamp gets
 };
-void PrintTo(const LineEndCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LineEndCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class StampLineEnds : public ::testing::TestWithParam<LineEndCase> {};
 
@@ -229,8 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, StampLineEnds,
     ::testing::Values(LineEndCase{"LineFeedFile", "one\ntwo\n", "\n"},
                       LineEndCase{"OneCarriageReturnAnywhere", "one\ntwo\r\nthree\n", "\r\n"},
-                      LineEndCase{"NewFile", "none", "\r\n"},
-                      LineEndCase{"EmptyFile", "", "\r\n"},
+                      LineEndCase{"NewFile", "none", "\r\n"}, LineEndCase{"EmptyFile", "", "\r\n"},
                       LineEndCase{"LineFeedOnlyAfterTheEndOfFileByte", "one\x1a\n", "\r\n"}),
     [](const auto& param) { return std::string(param.param.name); });
 
@@ -251,7 +260,9 @@ struct ClosedCase {
   const char* name;
   std::vector<int> closed;
 };
-void PrintTo(const ClosedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ClosedCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ClosedDescriptors : public ::testing::TestWithParam<ClosedCase> {};
 
@@ -289,11 +300,13 @@ TEST(CaseTwins, EachSpellingChangesItsOwnFile) {
   writeFile(dir.file("msg.txt"), lower);
   writeFile(dir.file("MSG.TXT"), upper);
 
-  EXPECT_EQ(runKelvndr({.args = {"msg.txt"}, .input = "\r", .directory = dir.path()}).exitStatus, 0);
+  EXPECT_EQ(runKelvndr({.args = {"msg.txt"}, .input = "\r", .directory = dir.path()}).exitStatus,
+            0);
   EXPECT_EQ(readFile(dir.file("msg.txt")), quotedForm(lower));
   EXPECT_EQ(readFile(dir.file("MSG.TXT")), upper);
 
-  EXPECT_EQ(runKelvndr({.args = {"MSG.TXT"}, .input = "\r", .directory = dir.path()}).exitStatus, 0);
+  EXPECT_EQ(runKelvndr({.args = {"MSG.TXT"}, .input = "\r", .directory = dir.path()}).exitStatus,
+            0);
   EXPECT_EQ(readFile(dir.file("MSG.TXT")), quotedForm(upper));
 
   const std::string quotedLower = readFile(dir.file("msg.txt"));

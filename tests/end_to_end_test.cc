@@ -30,7 +30,8 @@ TEST(Usage, HelpAndVersionAsTheWholeCommandLine) {
   EXPECT_EQ(runKelvndr({.args = {"--help", "+ME"}, .directory = dir.path()}).exitStatus, 0);
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"--help"});
   const std::string stamped = readFile(dir.file("--help"));
-  const ProgramRun quote = runKelvndr({.args = {"./--help"}, .input = "\r", .directory = dir.path()});
+  const ProgramRun quote =
+      runKelvndr({.args = {"./--help"}, .input = "\r", .directory = dir.path()});
   EXPECT_EQ(quote.exitStatus, 0) << quote.output;
   EXPECT_NE(quote.output.find("./--HELP Is Ready To Be Quoted"), std::string::npos);
   EXPECT_NE(readFile(dir.file("--help")), stamped);
@@ -70,9 +71,8 @@ TEST(Names, AStampsUtf8NameIsWrittenInCodePage437) {
   const std::string stamp = readFile(dir.file("r.msg"));
   EXPECT_NE(stamp.find("Written by JOS\x82 ? on "), std::string::npos) << stamp;
   // Elsewhere the bytes pass as they are.
-  const ProgramRun plain = runKelvndr({.args = {"p.msg", "+Jos\xc3\xa9"},
-                                       .directory = dir.path(),
-                                       .extraEnv = {"LC_ALL=C"}});
+  const ProgramRun plain = runKelvndr(
+      {.args = {"p.msg", "+Jos\xc3\xa9"}, .directory = dir.path(), .extraEnv = {"LC_ALL=C"}});
   EXPECT_EQ(plain.exitStatus, 0);
   EXPECT_NE(readFile(dir.file("p.msg")).find("Written by JOS\xc3\xa9 on "), std::string::npos);
 }

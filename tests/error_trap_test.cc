@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "expected_texts.h"
 #include "services/console.h"
 #include "services/line_files.h"
-#include "expected_texts.h"
 #include "test_files.h"
 
 namespace kelvndr {
@@ -60,11 +60,13 @@ Ending runTrapped(Output output, const std::function<void()>& body) {
 struct WayOutCase {
   const char* name;
   Output output;
-  bool rewrite;         // a rewrite under way, else an append
-  bool outOfMemory;     // the failure: memory running out, else a device fault
-  int status;           // the exit status
+  bool rewrite;      // a rewrite under way, else an append
+  bool outOfMemory;  // the failure: memory running out, else a device fault
+  int status;        // the exit status
 };
-void PrintTo(const WayOutCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WayOutCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TrapWayOut : public ::testing::TestWithParam<WayOutCase> {};
 

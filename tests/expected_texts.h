@@ -30,7 +30,9 @@ inline std::string errorReport(int number) {
 }
 
 // The whole output of a run that failed before it showed anything.
-inline std::string reportOnly(int number) { return "\r\n" + errorReport(number); }
+inline std::string reportOnly(int number) {
+  return "\r\n" + errorReport(number);
+}
 
 // A message file: the seven header lines, then `body`, each line ended by
 // `lineEnd`.

@@ -62,12 +62,15 @@ class FailingFileSystem final : public host::FileSystem {
   int writeAt(int fd, const void* bytes, std::size_t size, off_t position) override {
     return call(Call::writeAt, [&] { return real().writeAt(fd, bytes, size, position); });
   }
-  int syncFile(int fd) override { return call(Call::syncFile, [&] { return real().syncFile(fd); }); }
+  int syncFile(int fd) override {
+    return call(Call::syncFile, [&] { return real().syncFile(fd); });
+  }
   int syncDirectory(const char* path) override {
     return call(Call::syncDirectory, [&] { return real().syncDirectory(path); });
   }
   int copyOwnerAndPermissions(int fd, const host::FileStatus& like) override {
-    return call(Call::copyOwnerAndPermissions, [&] { return real().copyOwnerAndPermissions(fd, like); });
+    return call(Call::copyOwnerAndPermissions,
+                [&] { return real().copyOwnerAndPermissions(fd, like); });
   }
   int giveOrdinaryPermissions(int fd) override {
     return call(Call::giveOrdinaryPermissions, [&] { return real().giveOrdinaryPermissions(fd); });
@@ -78,10 +81,13 @@ class FailingFileSystem final : public host::FileSystem {
   int tryLock(int fd, host::LockKind kind) override {
     return call(Call::tryLock, [&] { return real().tryLock(fd, kind); });
   }
-  int unlock(int fd) override { return call(Call::unlock, [&] { return real().unlock(fd); }); }
+  int unlock(int fd) override {
+    return call(Call::unlock, [&] { return real().unlock(fd); });
+  }
   int findEntryIgnoringCase(const std::string& directory, const std::string& name,
                             std::string& found) override {
-    return call(Call::findEntryIgnoringCase, [&] { return real().findEntryIgnoringCase(directory, name, found); });
+    return call(Call::findEntryIgnoringCase,
+                [&] { return real().findEntryIgnoringCase(directory, name, found); });
   }
   void closeHandle(int fd) override { real().closeHandle(fd); }
 

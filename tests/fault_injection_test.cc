@@ -53,7 +53,8 @@ TEST_P(FullDiskRewrite, FailsWithDiskFullAndKeepsTheOldFile) {
 
   SmallDisk disk(static_cast<long>(3 * size));
   writeFile(disk.file("MSG.TXT"), bytes);
-  const long freePages = static_cast<long>(stage.freeBlocks * static_cast<double>(block)) / pageSize;
+  const long freePages =
+      static_cast<long>(stage.freeBlocks * static_cast<double>(block)) / pageSize;
   disk.leaveFree(freePages);
   const ProgramRun run =
       runKelvndr({.args = {"MSG.TXT"}, .input = "\r", .directory = disk.directory()});

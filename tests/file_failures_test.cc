@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "raises.h"
-#include "test_files.h"
 #include "platform/terminal.h"
+#include "raises.h"
 #include "services/line_files.h"
+#include "test_files.h"
 
 namespace kelvndr {
 namespace {

@@ -65,10 +65,10 @@ struct OpenRow {
 };
 
 const OpenRow openRows[] = {
-    {ENOTDIR, 76, 76, 76}, {ELOOP, 76, 76, 76},        {EACCES, 75, 75, 75}, {EPERM, 75, 75, 75},
-    {EISDIR, 75, 75, 75},  {EROFS, 70, 70, 70},        {ETXTBSY, 70, 70, 70}, {EAGAIN, 70, 70, 70},
-    {EBUSY, 70, 70, 70},   {ENOSPC, 53, 67, 67},       {EDQUOT, 53, 67, 67}, {ENAMETOOLONG, 64, 64, 64},
-    {ENXIO, 68, 68, 68},   {ENODEV, 68, 68, 68},       {EIO, 57, 57, 57},    {EMFILE, 53, 67, 75},
+    {ENOTDIR, 76, 76, 76}, {ELOOP, 76, 76, 76},  {EACCES, 75, 75, 75},  {EPERM, 75, 75, 75},
+    {EISDIR, 75, 75, 75},  {EROFS, 70, 70, 70},  {ETXTBSY, 70, 70, 70}, {EAGAIN, 70, 70, 70},
+    {EBUSY, 70, 70, 70},   {ENOSPC, 53, 67, 67}, {EDQUOT, 53, 67, 67},  {ENAMETOOLONG, 64, 64, 64},
+    {ENXIO, 68, 68, 68},   {ENODEV, 68, 68, 68}, {EIO, 57, 57, 57},     {EMFILE, 53, 67, 75},
     {ENFILE, 53, 67, 75},  {ENOMEM, 53, 67, 75},
 };
 
@@ -109,7 +109,7 @@ struct TransferRow {
 };
 
 const TransferRow transferRows[] = {
-    {ENOSPC, 61}, {EDQUOT, 61}, {EFBIG, 61}, {EIO, 57},   {EROFS, 70},
+    {ENOSPC, 61}, {EDQUOT, 61},  {EFBIG, 61}, {EIO, 57},    {EROFS, 70},
     {EAGAIN, 70}, {ETXTBSY, 70}, {EBADF, 75}, {EINVAL, 75},
 };
 

@@ -18,9 +18,13 @@ struct KeyCase {
   std::string key;
 };
 
-std::string scan(int code) { return std::string(1, '\0') + static_cast<char>(code); }
+std::string scan(int code) {
+  return std::string(1, '\0') + static_cast<char>(code);
+}
 
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DecodeKeyTest : public ::testing::TestWithParam<KeyCase> {};
 
@@ -58,15 +62,27 @@ const KeyCase keyCases[] = {
     {"EscEscWaits", "\x1b\x1b", true, incomplete, 0, ""},
     {"EscThenEscLetter", "\x1b\x1bq", true, key, 1, "\x1b"},
     // Alt with a letter or digit: the row scan codes.
-    {"AltA", "\x1b" "a", true, key, 2, scan(30)},
-    {"AltShiftA", "\x1b" "A", true, key, 2, scan(30)},
+    {"AltA",
+     "\x1b"
+     "a",
+     true, key, 2, scan(30)},
+    {"AltShiftA",
+     "\x1b"
+     "A",
+     true, key, 2, scan(30)},
     {"AltQ", "\x1bq", true, key, 2, scan(16)},
     {"AltP", "\x1bp", true, key, 2, scan(25)},
     {"AltL", "\x1bl", true, key, 2, scan(38)},
     {"AltZ", "\x1bz", true, key, 2, scan(44)},
     {"AltM", "\x1bm", true, key, 2, scan(50)},
-    {"Alt1", "\x1b" "1", true, key, 2, scan(120)},
-    {"Alt0", "\x1b" "0", true, key, 2, scan(129)},
+    {"Alt1",
+     "\x1b"
+     "1",
+     true, key, 2, scan(120)},
+    {"Alt0",
+     "\x1b"
+     "0",
+     true, key, 2, scan(129)},
     {"AltMinus", "\x1b-", true, key, 2, scan(130)},
     {"AltO", "\x1bO", false, key, 2, scan(24)},
     {"AltPunctuationHasNoCode", "\x1b,", true, dropped, 2, ""},
@@ -182,7 +198,9 @@ struct Utf8Case {
   std::string key;
 };
 
-void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Utf8Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DecodeUtf8Test : public ::testing::TestWithParam<Utf8Case> {};
 

@@ -68,11 +68,17 @@ TEST_F(LineFilesTest, ReadsLinesByTheLineEndRules) {
       {"CR after LF is a character", "A\n\rB\r\n", {"A\n\rB"}},
       {"only one CR after LF is taken in", "A\n\r\rB\r\n", {"A\n\r", "B"}},
       {"LF runs stay in the line", "\n\n\nA\r\n", {"\n\n\nA"}},
-      {"EOF in the middle", std::string("A\x1a" "B\r\n"), {"A"}},
+      {"EOF in the middle",
+       std::string("A\x1a"
+                   "B\r\n"),
+       {"A"}},
       {"EOF after the line end", "A\r\n\x1a", {"A"}},
       {"NUL dropped", std::string("A\0B\r\n", 5), {"AB"}},
       {"NUL between LF and CR", std::string("A\n\0\rB\r\n", 7), {"A\n\rB"}},
-      {"CR followed by EOF", "A\r\x1a" "B", {"A"}},
+      {"CR followed by EOF",
+       "A\r\x1a"
+       "B",
+       {"A"}},
       {"a 300-character line", s300 + "\r\n", {s300}},
       {"blanks and tabs kept", " \tA, \"B\" \t \r\n", {" \tA, \"B\" \t "}},
       {"high bytes kept", "\xb3\xff\x80\r\n", {"\xb3\xff\x80"}},
@@ -82,7 +88,11 @@ TEST_F(LineFilesTest, ReadsLinesByTheLineEndRules) {
       // A file whose data holds an LF and no CR: an LF ends a line.
       {"LF file", "A\nB\n", {"A", "B"}},
       {"LF file, last line without line end", "A\n\nB", {"A", "", "B"}},
-      {"LF file keeps NUL and EOF rules", std::string("A\0B\nC\x1a" "D\r\n", 9), {"AB", "C"}},
+      {"LF file keeps NUL and EOF rules",
+       std::string("A\0B\nC\x1a"
+                   "D\r\n",
+                   9),
+       {"AB", "C"}},
       {"one CR anywhere keeps the CR rules", "A\nB\nC\r", {"A\nB\nC"}},
       {"an LF only after the end-of-file byte", "A\x1a\n", {"A"}},
   };
@@ -147,11 +157,29 @@ struct NameCase {
 
 TEST_F(LineFilesTest, BadNamesRaiseTheirNumbersInEveryMode) {
   const NameCase cases[] = {
-      {"MSG*.TXT", 64}, {"MSG?", 64},     {"A,B", 64},       {"A;B", 64},       {"A=B", 64},
-      {"[A]", 64},      {"A+B", 64},      {"A<B", 64},       {"A|B", 64},       {"A\"B", 64},
-      {"A\tB", 64},     {"AB:", 64},      {"1:FOO", 64},     {"A\x1f" "B", 64}, {"", 52},
+      {"MSG*.TXT", 64},
+      {"MSG?", 64},
+      {"A,B", 64},
+      {"A;B", 64},
+      {"A=B", 64},
+      {"[A]", 64},
+      {"A+B", 64},
+      {"A<B", 64},
+      {"A|B", 64},
+      {"A\"B", 64},
+      {"A\tB", 64},
+      {"AB:", 64},
+      {"1:FOO", 64},
+      {"A\x1f"
+       "B",
+       64},
+      {"", 52},
       {"   ", 52},
-      {"A:FOO", 68},    {"c:\\MSG", 68},  {"KYBD:", 68},     {"lpt1:X", 68},    {"PIPE:CMD", 68},
+      {"A:FOO", 68},
+      {"c:\\MSG", 68},
+      {"KYBD:", 68},
+      {"lpt1:X", 68},
+      {"PIPE:CMD", 68},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE("name \"" + c.name + "\"");
@@ -187,13 +215,13 @@ TEST_F(LineFilesTest, MissingFilesAndDirectories) {
   writeFile("FILE", "x");
   mkdir("DIR", 0755);
   const NameCase reading[] = {{"NONE.TXT", 53}, {"NODIR\\MSG.TXT", 76}, {"FILE\\MSG.TXT", 76},
-                              {"DIR", 75},       {"FILE/", 76},         {"NONE.TXT/", 53}};
+                              {"DIR", 75},      {"FILE/", 76},          {"NONE.TXT/", 53}};
   for (const NameCase& c : reading) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(errorRaisedBy([&] { openForReading(c.name, 1); }), c.number);
   }
   const NameCase creating[] = {{"NODIR\\MSG.TXT", 76}, {"FILE\\MSG.TXT", 76}, {"DIR", 75},
-                               {"FILE/", 76},           {"NONE.TXT/", 76},      {"DIR/", 75}};
+                               {"FILE/", 76},          {"NONE.TXT/", 76},     {"DIR/", 75}};
   for (const NameCase& c : creating) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(errorRaisedBy([&] { openForWriting(c.name, 2); }), c.number);
@@ -256,19 +284,26 @@ TEST_F(LineFilesTest, AppendingStartsAtTheWritePosition) {
   const std::string eofAt100 = std::string(100, 'a') + '\x1a' + std::string(199, 'b');
   const std::string tail100(100, '\x1a');
   const std::string eofRun = std::string(900, 'c') + tail100;
-  const std::string found = std::string(72, 'd') + '\x1a' + std::string(127, 'e');     // 128 from the end
-  const std::string notFound = std::string(71, 'd') + '\x1a' + std::string(128, 'e');  // 129 from the end
+  const std::string found =
+      std::string(72, 'd') + '\x1a' + std::string(127, 'e');  // 128 from the end
+  const std::string notFound =
+      std::string(71, 'd') + '\x1a' + std::string(128, 'e');  // 129 from the end
   const AppendCase cases[] = {
       {"empty file", "", "XY", "XY"},
       {"EOF after the last line end", "A\r\n\x1a", "XY\r\n", "A\r\nXY\r\n"},
       {"last line without line end", "A", "XY", "AXY"},
-      {"first EOF of several in the last 128 bytes", text200 + "\x1a" "q\x1a", "XY", text200 + "XY\x1a"},
+      {"first EOF of several in the last 128 bytes",
+       text200 + "\x1a"
+                 "q\x1a",
+       "XY", text200 + "XY\x1a"},
       {"EOF 200 bytes before the end is not found", eofAt100, "XY", eofAt100 + "XY"},
       {"EOF run longer than the text", eofRun, std::string(20, 'N'),
        std::string(900, 'c') + std::string(20, 'N') + std::string(80, '\x1a')},
-      {"EOF exactly 128 bytes before the end", found, "XY", std::string(72, 'd') + "XY" + std::string(126, 'e')},
+      {"EOF exactly 128 bytes before the end", found, "XY",
+       std::string(72, 'd') + "XY" + std::string(126, 'e')},
       {"EOF 129 bytes before the end", notFound, "XY", notFound + "XY"},
-      {"more than a buffer over an EOF", "A\x1a", std::string(1300, 'm'), "A" + std::string(1300, 'm')},
+      {"more than a buffer over an EOF", "A\x1a", std::string(1300, 'm'),
+       "A" + std::string(1300, 'm')},
   };
   for (const AppendCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -37,7 +37,8 @@ std::vector<std::string> environmentFor(const PtyOptions& options) {
   auto apply = [&env](const std::string& setting) {
     const std::size_t eq = setting.find('=');
     const std::string name = setting.substr(0, eq);
-    std::erase_if(env, [&](const std::string& e) { return e.compare(0, name.size() + 1, name + "=") == 0; });
+    std::erase_if(
+        env, [&](const std::string& e) { return e.compare(0, name.size() + 1, name + "=") == 0; });
     if (eq != std::string::npos) env.push_back(setting);
   };
   apply("TERM=xterm");
@@ -84,7 +85,8 @@ PtySession::PtySession(const std::string& program, const PtyOptions& options) {
   winsize size{};
   size.ws_row = 25;
   size.ws_col = 80;
-  if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty failed");
+  if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0)
+    throw std::runtime_error("openpty failed");
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   tcgetattr(slave_, &atStart_);
   if (!options.typedAhead.empty()) type(options.typedAhead);
@@ -158,7 +160,9 @@ bool PtySession::waitForOutput(std::string_view text, int timeoutMs) {
   }
 }
 
-void PtySession::sendSignal(int sig) { kill(program_, sig); }
+void PtySession::sendSignal(int sig) {
+  kill(program_, sig);
+}
 
 int PtySession::waitForExit(int timeoutMs) {
   if (exitStatus_ >= 0) return exitStatus_;

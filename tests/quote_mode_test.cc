@@ -33,7 +33,9 @@ const std::string emptyDateIntro = std::string(28, ' ') + "In A Message Written 
 const std::string emptySubjectIntro = std::string(34, ' ') + "Regarding ()";
 const std::string emptyAuthorIntro = std::string(36, ' ') + " Wrote :";
 
-std::string messageLine(int k) { return "Line " + std::to_string(k) + " of the message"; }
+std::string messageLine(int k) {
+  return "Line " + std::to_string(k) + " of the message";
+}
 
 // The first `count` lines of a message: the header, then numbered lines,
 // empty where `empty` says.
@@ -76,7 +78,8 @@ std::vector<std::string> boxLines(const std::string& notation) {
   return lines;
 }
 
-std::string quotedFile(const std::vector<std::string>& intros, const std::vector<std::string>& box) {
+std::string quotedFile(const std::vector<std::string>& intros,
+                       const std::vector<std::string>& box) {
   std::vector<std::string> lines = {marker};
   lines.insert(lines.end(), intros.begin(), intros.end());
   lines.push_back("");
@@ -102,8 +105,8 @@ std::string dots(int column, int count) {
 }
 
 std::string readingOutput(const std::string& tail, int lineCount) {
-  return std::string("\r\n") + banner + "\r\n\r\nReading File Information " + dots(25, lineCount) + "\r\n" +
-         tail + " Is Ready To Be Quoted\r\n";
+  return std::string("\r\n") + banner + "\r\n\r\nReading File Information " + dots(25, lineCount) +
+         "\r\n" + tail + " Is Ready To Be Quoted\r\n";
 }
 
 const std::string asked = std::string("\r\n") + question + "\r\n";
@@ -121,7 +124,9 @@ struct LayoutCase {
   int copyDots;
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class QuoteLayout : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -137,8 +142,7 @@ TEST_P(QuoteLayout, RewritesTheFileByTheCopyRules) {
       hasHeader ? std::vector<std::string>{dateIntro, subjectIntro, authorIntro}
                 : std::vector<std::string>{emptyDateIntro, emptySubjectIntro, emptyAuthorIntro};
   EXPECT_EQ(readFile(dir.file("msg.txt")), quotedFile(intros, boxLines(c.box)));
-  EXPECT_EQ(run.output,
-            readingOutput("MSG.TXT", c.lineCount) + asked + writingOutput(c.copyDots));
+  EXPECT_EQ(run.output, readingOutput("MSG.TXT", c.lineCount) + asked + writingOutput(c.copyDots));
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"msg.txt"});
 }
@@ -186,7 +190,7 @@ TEST(QuoteMode, LongLinesAndLongHeaderFieldsAreCopiedWhole) {
 
   runKelvndr({.args = {"msg.txt"}, .input = "\r", .directory = dir.path()});
 
-  const std::string date = std::string(25, 'd') + "   X";                  // 29 characters
+  const std::string date = std::string(25, 'd') + "   X";            // 29 characters
   const std::string subject = "MIXED CASE \x82T\xa4 AND MORE TEXT";  // cut at 29, then trimmed
   EXPECT_EQ(readFile(dir.file("msg.txt")),
             quotedFile({std::string(13, ' ') + "In A Message Written On " + date,
@@ -216,7 +220,8 @@ TEST(QuoteMode, EscOrEndOfInputLeavesTheFileAlone) {
     TempDir dir;
     const std::string original = crlfLines(message(12, {10}));
     writeFile(dir.file("msg.txt"), original);
-    const ProgramRun run = runKelvndr({.args = {"msg.txt"}, .input = input, .directory = dir.path()});
+    const ProgramRun run =
+        runKelvndr({.args = {"msg.txt"}, .input = input, .directory = dir.path()});
     EXPECT_EQ(readFile(dir.file("msg.txt")), original);
     EXPECT_EQ(run.output, readingOutput("MSG.TXT", 12) + asked);
     EXPECT_EQ(run.exitStatus, 0);
@@ -230,10 +235,12 @@ TEST(QuoteMode, RewrittenFileIsRefusedOnTheSecondRun) {
   runKelvndr({.args = {"msg.txt"}, .input = "\r", .directory = dir.path()});
   const std::string quoted = readFile(dir.file("msg.txt"));
 
-  const ProgramRun again = runKelvndr({.args = {"msg.txt"}, .input = "\r", .directory = dir.path()});
+  const ProgramRun again =
+      runKelvndr({.args = {"msg.txt"}, .input = "\r", .directory = dir.path()});
   EXPECT_EQ(readFile(dir.file("msg.txt")), quoted);
-  EXPECT_EQ(again.output, readingOutput("MSG.TXT", 19) +
-                              "\r\nThis Is A Message Written By You That Is Already Kelvandered\r\n");
+  EXPECT_EQ(again.output,
+            readingOutput("MSG.TXT", 19) +
+                "\r\nThis Is A Message Written By You That Is Already Kelvandered\r\n");
   EXPECT_EQ(again.exitStatus, 0);
 }
 
@@ -267,16 +274,16 @@ TEST(QuoteMode, ReadyLineFitsOrMovesToTheNextLine) {
     std::string upper = name;
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     const std::string separator = length == 58 ? "" : "\r\n";
-    EXPECT_EQ(run.output, std::string("\r\n") + banner + "\r\n\r\nReading File Information " + dots(25, 9) +
-                              "\r\n" + upper + separator + " Is Ready To Be Quoted\r\n" + asked);
+    EXPECT_EQ(run.output, std::string("\r\n") + banner + "\r\n\r\nReading File Information " +
+                              dots(25, 9) + "\r\n" + upper + separator +
+                              " Is Ready To Be Quoted\r\n" + asked);
   }
 }
 
 TEST(QuoteMode, TrailingBlankInTheCommandTailIsShownButNotPartOfTheName) {
   TempDir dir;
   writeFile(dir.file("msg.txt"), crlfLines(message(9)));
-  const ProgramRun run =
-      runKelvndr({.args = {"msg.txt "}, .input = "\r", .directory = dir.path()});
+  const ProgramRun run = runKelvndr({.args = {"msg.txt "}, .input = "\r", .directory = dir.path()});
   EXPECT_EQ(run.output, readingOutput("MSG.TXT ", 9) + asked + writingOutput(2));
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"msg.txt"});
 }

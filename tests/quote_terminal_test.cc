@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "pty_session.h"
 #include "expected_texts.h"
+#include "pty_session.h"
 #include "run_program.h"
 
 namespace kelvndr::testing {
@@ -12,7 +12,9 @@ namespace {
 
 const std::string program = KELVNDR_BINARY;
 
-std::string sampleMessage() { return readFile(std::string(KELVNDR_SAMPLES) + "/MESSAGE.TXT"); }
+std::string sampleMessage() {
+  return readFile(std::string(KELVNDR_SAMPLES) + "/MESSAGE.TXT");
+}
 
 // The file that a run with redirected input makes of the sample.
 std::string quotedSample() {
@@ -90,7 +92,9 @@ struct NameCase {
   std::string locale;
 };
 
-void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NameCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class NameOnTerminal : public ::testing::TestWithParam<NameCase> {};
 
@@ -122,11 +126,12 @@ const std::string acutes = [] {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, NameOnTerminal,
-    ::testing::Values(NameCase{"Utf8AsTyped", "caf\xc3\xa9.msg", "CAF\xc3\xa9.MSG", "LC_ALL=C.UTF-8"},
-                      NameCase{"CodePageByte", "caf\x82.txt", "CAF\xc3\xa9.TXT", "LC_ALL=C.UTF-8"},
-                      NameCase{"C1ControlCode", "a\xc2\x9b.msg", "A\xe2\x94\xac\xc2\xa2.MSG", "LC_ALL=C.UTF-8"},
-                      NameCase{"ColumnsNotBytes", acutes + ".MSG", acutes + ".MSG", "LC_ALL=C.UTF-8"},
-                      NameCase{"PlainLocale", "caf\xc3\xa9.msg", "CAF\xc3\xa9.MSG", "LC_ALL=C"}),
+    ::testing::Values(
+        NameCase{"Utf8AsTyped", "caf\xc3\xa9.msg", "CAF\xc3\xa9.MSG", "LC_ALL=C.UTF-8"},
+        NameCase{"CodePageByte", "caf\x82.txt", "CAF\xc3\xa9.TXT", "LC_ALL=C.UTF-8"},
+        NameCase{"C1ControlCode", "a\xc2\x9b.msg", "A\xe2\x94\xac\xc2\xa2.MSG", "LC_ALL=C.UTF-8"},
+        NameCase{"ColumnsNotBytes", acutes + ".MSG", acutes + ".MSG", "LC_ALL=C.UTF-8"},
+        NameCase{"PlainLocale", "caf\xc3\xa9.msg", "CAF\xc3\xa9.MSG", "LC_ALL=C"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -122,9 +122,10 @@ namespace {
 // file is what writeQuotedMessage puts back, laid out as quotedLines says.
 TEST(QuoteModeInProcess, ReadsAMessageAndRewritesItAsLaidOut) {
   testing::ScratchDir dir;
-  testing::writeFile("MSG.TXT",
-                     "Msg\r\n--\r\nDate: 12-18-2026\r\nFrom: Ann Lee\r\nTo: All\r\nSubj: meet\r\n--\r\n"
-                     "Hello,\r\n\r\nsee you.\r\nAnn\r\n");
+  testing::writeFile(
+      "MSG.TXT",
+      "Msg\r\n--\r\nDate: 12-18-2026\r\nFrom: Ann Lee\r\nTo: All\r\nSubj: meet\r\n--\r\n"
+      "Hello,\r\n\r\nsee you.\r\nAnn\r\n");
   LineStore store;
   const FileSnapshot snapshot = readMessage("MSG.TXT", "msg.txt", store);
   closeFile(1);
@@ -145,8 +146,9 @@ TEST(QuoteModeInProcess, AMessageChangedSinceItWasReadIsLeftAsItIs) {
   const FileSnapshot snapshot = readMessage("MSG.TXT", "MSG.TXT", store);
   closeFile(1);
   testing::writeFile("MSG.TXT", "one\r\ntwo\r\n");
-  EXPECT_EQ(testing::errorRaisedBy([&] { writeQuotedMessage(snapshot, store, headerFields(store)); }),
-            70);
+  EXPECT_EQ(
+      testing::errorRaisedBy([&] { writeQuotedMessage(snapshot, store, headerFields(store)); }),
+      70);
   EXPECT_EQ(testing::readFile("MSG.TXT"), "one\r\ntwo\r\n");
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"MSG.TXT"});
 }

@@ -86,7 +86,9 @@ int waitWithTimeout(pid_t child, int timeoutSeconds) {
 
 }  // namespace
 
-std::string programPath() { return KELVNDR_BINARY; }
+std::string programPath() {
+  return KELVNDR_BINARY;
+}
 
 ProgramRun runKelvndr(const RunOptions& options) {
   TempDir io;
@@ -185,7 +187,9 @@ bool RunningProgram::waitForOutput(const std::string& text, int timeoutSeconds) 
   return true;
 }
 
-void RunningProgram::sendSignal(int signal) { kill(pid_, signal); }
+void RunningProgram::sendSignal(int signal) {
+  kill(pid_, signal);
+}
 
 ProgramRun RunningProgram::finish(int timeoutSeconds) {
   if (input_ >= 0) {

@@ -15,8 +15,8 @@ struct ProgramRun {
 
 struct RunOptions {
   std::vector<std::string> args{};
-  std::string input{};                // standard input, from a file holding these bytes
-  std::string directory{};            // where it runs; empty: the test's own
+  std::string input{};                  // standard input, from a file holding these bytes
+  std::string directory{};              // where it runs; empty: the test's own
   std::vector<std::string> extraEnv{};  // NAME=value, added to the environment
   // Standard output: when outputPath is set, that file or device (the run's
   // output is then empty); when outputFd is 0 or more, that descriptor.

@@ -52,7 +52,9 @@ struct NameCase {
   int leadingBlanks;
 };
 
-void PrintTo(const NameCase& c, std::ostream* out) { *out << c.testName; }
+void PrintTo(const NameCase& c, std::ostream* out) {
+  *out << c.testName;
+}
 
 class StampNames : public ::testing::TestWithParam<NameCase> {};
 
@@ -74,8 +76,11 @@ const NameCase nameCases[] = {
     {"LowerCaseNameIsUpperCased", {"REPLY.MSG", "+john", "smith"}, "REPLY.MSG", "JOHN SMITH", 13},
     {"NoBlankBeforeThePlus", {"REPLY.MSG+JOHN"}, "REPLY.MS", "JOHN", 16},
     {"LeadingBlankInTheName", {"REPLY.MSG", "+", "JOHN"}, "REPLY.MSG", " JOHN", 16},
-    {"LongNameCutTo29", {"REPLY.MSG", "+ABCDEFGHIJKLMNOPQRSTUVWXYZ123456789"}, "REPLY.MSG",
-     "ABCDEFGHIJKLMNOPQRSTUVWXYZ123", 4},
+    {"LongNameCutTo29",
+     {"REPLY.MSG", "+ABCDEFGHIJKLMNOPQRSTUVWXYZ123456789"},
+     "REPLY.MSG",
+     "ABCDEFGHIJKLMNOPQRSTUVWXYZ123",
+     4},
     {"EmptyName", {"REPLY.MSG", "+"}, "REPLY.MSG", "", 18},
     {"CreatedInTheCaseTyped", {"Reply.msg", "+Ann"}, "Reply.msg", "ANN", 17},
     {"SecondPlusBelongsToTheName", {"R.MSG", "+A+B"}, "R.MSG", "A+B", 17},
@@ -102,7 +107,8 @@ TEST(StampMode, OneCharacterBeforeThePlusIsAnEmptyName) {
 
 TEST(StampMode, MissingDirectoryIsSeventySix) {
   TempDir dir;
-  const ProgramRun run = runKelvndr({.args = {"nodir/reply.msg", "+JOHN"}, .directory = dir.path()});
+  const ProgramRun run =
+      runKelvndr({.args = {"nodir/reply.msg", "+JOHN"}, .directory = dir.path()});
   EXPECT_EQ(run.output, reportOnly(76));
   EXPECT_EQ(run.exitStatus, 76);
   EXPECT_TRUE(dir.entries().empty());
@@ -180,7 +186,8 @@ TEST(StampMode, DateAndTimeAreTheLocalClockAtTheRun) {
   const ZoneForTest zone("Pacific/Kiritimati");
   TempDir dir;
   const std::time_t before = std::time(nullptr);
-  runKelvndr({.args = {"reply.msg", "+JOHN"}, .directory = dir.path(),
+  runKelvndr({.args = {"reply.msg", "+JOHN"},
+              .directory = dir.path(),
               .extraEnv = {"TZ=Pacific/Kiritimati"}});
   const std::time_t after = std::time(nullptr);
   const std::vector<Stamp> stamps = stampsIn(readFile(dir.file("reply.msg")));

@@ -15,7 +15,10 @@ TEST(CommandTail, FormedFromTheRawTail) {
       {"    ", ""},
       {"  msg.txt +john", "MSG.TXT +JOHN"},
       {"\tmsg", "\tMSG"},
-      {"caf\x82 ma\xa4" "ana", "CAF\x82 MA\xa4" "ANA"},
+      {"caf\x82 ma\xa4"
+       "ana",
+       "CAF\x82 MA\xa4"
+       "ANA"},
       {"msg.txt  ", "MSG.TXT  "},
       {"msg\rtail", "MSG"},
       {Text("ab\0cd\r", 6), "AB"},

@@ -23,7 +23,9 @@ const std::string ready = "Ready\r\r\n";
 
 // A line the probe printed, as the terminal shows it (its output processing
 // turns the line feed into CR LF). Each test checks all lines at its end.
-std::string shownLine(const std::string& text) { return text + "\r\r\n"; }
+std::string shownLine(const std::string& text) {
+  return text + "\r\r\n";
+}
 
 // The lines shown after "Ready", colour codes aside.
 std::vector<std::string> keyLines(const std::string& output) {
@@ -57,7 +59,10 @@ const TypedKey typedKeys[] = {
     {"F1LinuxConsole", "\x1b[[A", "0;59"},
     {"F5", "\x1b[15~", "0;63"},
     {"CtrlLeft", "\x1b[1;5D", "0;115"},
-    {"AltA", "\x1b" "a", "0;30"},
+    {"AltA",
+     "\x1b"
+     "a",
+     "0;30"},
     {"CtrlC", "\x03", "3"},
     {"CtrlZ", "\x1a", "26"},
     {"CtrlBackslash", "\x1c", "28"},
@@ -129,7 +134,9 @@ struct WayOut {
   int exitStatus;
 };
 
-void PrintTo(const WayOut& w, std::ostream* os) { *os << w.name; }
+void PrintTo(const WayOut& w, std::ostream* os) {
+  *os << w.name;
+}
 
 class TerminalWayOut : public ::testing::TestWithParam<WayOut> {};
 
@@ -197,7 +204,9 @@ struct TermCase {
   bool colours;
 };
 
-void PrintTo(const TermCase& t, std::ostream* os) { *os << t.name; }
+void PrintTo(const TermCase& t, std::ostream* os) {
+  *os << t.name;
+}
 
 class TerminalColours : public ::testing::TestWithParam<TermCase> {};
 
@@ -217,15 +226,13 @@ TEST_P(TerminalColours, AreWrittenOnlyToATerminalThatHasThem) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Terms, TerminalColours,
-                         ::testing::Values(TermCase{"Xterm", "TERM=xterm", true},
-                                           TermCase{"Linux", "TERM=linux", true},
-                                           TermCase{"Dumb", "TERM=dumb", false},
-                                           TermCase{"Empty", "TERM=", false},
-                                           TermCase{"Unset", "TERM", false},
-                                           TermCase{"NoColor", "NO_COLOR=1", false},
-                                           TermCase{"NoColorEmpty", "NO_COLOR=", true}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Terms, TerminalColours,
+    ::testing::Values(TermCase{"Xterm", "TERM=xterm", true}, TermCase{"Linux", "TERM=linux", true},
+                      TermCase{"Dumb", "TERM=dumb", false}, TermCase{"Empty", "TERM=", false},
+                      TermCase{"Unset", "TERM", false}, TermCase{"NoColor", "NO_COLOR=1", false},
+                      TermCase{"NoColorEmpty", "NO_COLOR=", true}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Terminal, ColoursTheProgramSetsAreShownFromTheNextText) {
   PtySession session(probe, {});
@@ -250,7 +257,8 @@ TEST(Terminal, FatalSignalWritesOutWhatWasGathered) {
   session.sendSignal(SIGTERM);
   EXPECT_EQ(session.waitForExit(), 128 + SIGTERM);
   const std::string& shown = session.output();
-  EXPECT_EQ(shown.substr(shown.find("Held")), "Held\r\r\n" + shownLine("104") + "Pending" + colourOff + "\r\r\n");
+  EXPECT_EQ(shown.substr(shown.find("Held")),
+            "Held\r\r\n" + shownLine("104") + "Pending" + colourOff + "\r\r\n");
   EXPECT_TRUE(sameSettings(session.settings(), session.settingsAtStart()));
 }
 
@@ -287,7 +295,9 @@ struct ShownText {
   std::string shown;  // between the start of the output and "\r\r\nReady"
 };
 
-void PrintTo(const ShownText& t, std::ostream* os) { *os << t.name; }
+void PrintTo(const ShownText& t, std::ostream* os) {
+  *os << t.name;
+}
 
 class TerminalText : public ::testing::TestWithParam<ShownText> {};
 
@@ -308,16 +318,28 @@ const std::string eighty(80, 'W');
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, TerminalText,
-    ::testing::Values(
-        ShownText{"EscapeInUtf8", {"LC_ALL=C.UTF-8"}, "NAME\x1b[2J\x07", "NAME\xe2\x86\x90[2J\xe2\x80\xa2"},
-        ShownText{"CodePageInUtf8", {"LC_ALL=", "LC_CTYPE=en_US.utf8"}, "\xc9\xcd\xbb\x9b\x82", "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97\xc2\xa2\xc3\xa9"},
-        ShownText{"LangDecidesLast", {"LC_ALL", "LC_CTYPE", "LANG=de_DE.UTF-8"}, "\xb0", "\xe2\x96\x91"},
-        ShownText{"EscapeInPlainLocale", {"LC_ALL=C"}, "NAME\x1b[2J", "NAME?[2J"},
-        ShownText{"ControlRangeOfLatin1", {"LC_ALL=C"}, "A\x9b" "1m\xc9", "A?1m\xc9"},
-        // 80 columns: the line end after a full line moves down once; an
-        // 81st character starts the next row.
-        ShownText{"FullLine", {}, eighty, eighty},
-        ShownText{"LongerThanTheLine", {}, eighty + "ab", eighty + "\r\r\nab"}),
+    ::testing::Values(ShownText{"EscapeInUtf8",
+                                {"LC_ALL=C.UTF-8"},
+                                "NAME\x1b[2J\x07",
+                                "NAME\xe2\x86\x90[2J\xe2\x80\xa2"},
+                      ShownText{"CodePageInUtf8",
+                                {"LC_ALL=", "LC_CTYPE=en_US.utf8"},
+                                "\xc9\xcd\xbb\x9b\x82",
+                                "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97\xc2\xa2\xc3\xa9"},
+                      ShownText{"LangDecidesLast",
+                                {"LC_ALL", "LC_CTYPE", "LANG=de_DE.UTF-8"},
+                                "\xb0",
+                                "\xe2\x96\x91"},
+                      ShownText{"EscapeInPlainLocale", {"LC_ALL=C"}, "NAME\x1b[2J", "NAME?[2J"},
+                      ShownText{"ControlRangeOfLatin1",
+                                {"LC_ALL=C"},
+                                "A\x9b"
+                                "1m\xc9",
+                                "A?1m\xc9"},
+                      // 80 columns: the line end after a full line moves down once; an
+                      // 81st character starts the next row.
+                      ShownText{"FullLine", {}, eighty, eighty},
+                      ShownText{"LongerThanTheLine", {}, eighty + "ab", eighty + "\r\r\nab"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Terminal, KelvndrPutsTheTerminalBack) {
@@ -341,14 +363,16 @@ TEST(RedirectedConsole, ClosedPipeLosesTheOutputAndTheProgramGoesOn) {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     close(ends[0]);
-    const ProgramRun run = runKelvndr({.args = r.args, .input = r.input, .outputFd = ends[1], .program = r.program});
+    const ProgramRun run =
+        runKelvndr({.args = r.args, .input = r.input, .outputFd = ends[1], .program = r.program});
     close(ends[1]);
     EXPECT_EQ(run.exitStatus, 0) << r.program;
   }
 }
 
 TEST(Launcher, KillsARunThatOutlastsItsTime) {
-  const ProgramRun run = runKelvndr({.args = {"600"}, .program = "/bin/sleep", .timeoutSeconds = 1});
+  const ProgramRun run =
+      runKelvndr({.args = {"600"}, .program = "/bin/sleep", .timeoutSeconds = 1});
   EXPECT_EQ(run.exitStatus, 128 + SIGKILL);
 }
 

@@ -18,7 +18,9 @@ TempDir::TempDir() {
   path_ = pattern;
 }
 
-TempDir::~TempDir() { removeTree(path_); }
+TempDir::~TempDir() {
+  removeTree(path_);
+}
 
 std::vector<std::string> TempDir::entries(const std::string& sub) const {
   return entriesOf(sub.empty() ? path_ : path_ + "/" + sub);

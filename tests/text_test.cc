@@ -16,7 +16,7 @@ TEST(MidPart, TakesAtMostCountCharactersFromStart) {
     const char* expected;
   };
   const Case cases[] = {
-      {"ABC", 4, 1, ""},  {"ABC", 3, 29, "C"}, {"ABC", 2, 0, ""},
+      {"ABC", 4, 1, ""},    {"ABC", 3, 29, "C"},           {"ABC", 2, 0, ""},
       {"ABC", 1, 3, "ABC"}, {"ABCDEFGHIJ", 7, 29, "GHIJ"}, {"ABCDEF", 7, 29, ""},
       {"", 1, 5, ""},
   };
@@ -107,7 +107,7 @@ TEST(TimeText, RoundsByTheHundredthsWithoutWrappingTheHour) {
     const char* expected;
   };
   const Case cases[] = {
-      {9, 5, 3, 49, "09:05:03"},  {9, 5, 3, 50, "09:05:04"},  {12, 34, 59, 99, "12:35:00"},
+      {9, 5, 3, 49, "09:05:03"},   {9, 5, 3, 50, "09:05:04"},    {12, 34, 59, 99, "12:35:00"},
       {9, 59, 59, 50, "10:00:00"}, {23, 59, 59, 50, "24:00:00"}, {23, 59, 59, 49, "23:59:59"},
       {0, 0, 0, 0, "00:00:00"},
   };

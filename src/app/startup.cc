@@ -12,14 +12,10 @@ namespace kelvndr {
 namespace {
 
 constexpr const char* usageLines[] = {
-    "",
-    "Please State Reply Message In Command line.",
-    "---",
-    "KELVNDR [filename] For Quoting",
-    "--- or ---",
-    "KELVNDR [filename][+][your name] For Name, Time And Date Stamp",
-    "---",
-    "Kelvander 1.0 Should Be Used Within A Batch File. Consult Kelvndr.Doc",
+    "",           "Please State Reply Message In Command line.",
+    "---",        "KELVNDR [filename] For Quoting",
+    "--- or ---", "KELVNDR [filename][+][your name] For Name, Time And Date Stamp",
+    "---",        "Kelvander 1.0 Should Be Used Within A Batch File. Consult Kelvndr.Doc",
 };
 
 constexpr const char* versionLine = "kelvndr (Kelvander) 1.0";

@@ -34,7 +34,9 @@ constexpr Meaning meanings[] = {
 
 }  // namespace
 
-void raiseError(ErrorNumber number) { throw ProgramError{number}; }
+void raiseError(ErrorNumber number) {
+  throw ProgramError{number};
+}
 
 const char* errorMeaning(int number) {
   for (const Meaning& m : meanings) {

@@ -39,7 +39,9 @@ struct ProgramError {
 [[noreturn]] void raiseError(ErrorNumber number);
 
 // The number as the report shows it.
-constexpr int numberOf(ErrorNumber number) { return static_cast<int>(number); }
+constexpr int numberOf(ErrorNumber number) {
+  return static_cast<int>(number);
+}
 
 // The meaning text of an error number, "Unprintable error" for one without.
 const char* errorMeaning(int number);

@@ -98,7 +98,6 @@ std::size_t utf8CharacterLength(const unsigned char* p, std::size_t left) {
   return 0;
 }
 
-
 std::string_view cp437Utf8(unsigned char b) {
   const Utf8Form& f = utf8Forms[b];
   return {f.bytes, f.size};

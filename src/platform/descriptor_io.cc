@@ -55,7 +55,8 @@ bool waitReadable(int fd, int milliseconds) {
     if (milliseconds > 0) {
       timespec now{};
       clock_gettime(CLOCK_MONOTONIC, &now);
-      const long spent = (now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1000000L;
+      const long spent =
+          (now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1000000L;
       if (spent >= milliseconds) return false;
       left = milliseconds - static_cast<int>(spent);
     }

@@ -16,7 +16,9 @@ namespace {
 // The mode of an ordinary new file before the umask.
 constexpr mode_t ordinaryFileMode = 0666;
 
-int failure() { return errno == 0 ? EIO : errno; }
+int failure() {
+  return errno == 0 ? EIO : errno;
+}
 
 void fill(FileStatus& status, const struct stat& st) {
   if (S_ISREG(st.st_mode)) {
@@ -137,7 +139,9 @@ class RealFileSystem final : public FileSystem {
     return 0;
   }
 
-  int syncFile(int fd) override { return retried([&] { return ::fsync(fd); }); }
+  int syncFile(int fd) override {
+    return retried([&] { return ::fsync(fd); });
+  }
 
   int syncDirectory(const char* path) override {
     const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -169,7 +173,9 @@ class RealFileSystem final : public FileSystem {
     return retried([&] { return ::flock(fd, operation); });
   }
 
-  int unlock(int fd) override { return retried([&] { return ::flock(fd, LOCK_UN); }); }
+  int unlock(int fd) override {
+    return retried([&] { return ::flock(fd, LOCK_UN); });
+  }
 
   int findEntryIgnoringCase(const std::string& directory, const std::string& name,
                             std::string& found) override {
@@ -207,7 +213,9 @@ FileSystem& realFileSystem() {
   return system;
 }
 
-void removeFileNow(const char* path) { ::unlink(path); }
+void removeFileNow(const char* path) {
+  ::unlink(path);
+}
 
 void writeAtNow(int fd, const void* bytes, std::size_t size, off_t position) {
   const auto* at = static_cast<const unsigned char*>(bytes);
@@ -221,6 +229,8 @@ void writeAtNow(int fd, const void* bytes, std::size_t size, off_t position) {
   }
 }
 
-void truncateNow(int fd, off_t size) { ::ftruncate(fd, size); }
+void truncateNow(int fd, off_t size) {
+  ::ftruncate(fd, size);
+}
 
 }  // namespace kelvndr::host

@@ -21,8 +21,6 @@
 // TCSAFLUSH, so keys typed while the program is busy are never thrown away.
 #include "platform/terminal.h"
 
-#include "platform/descriptor_io.h"
-
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -30,6 +28,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/descriptor_io.h"
 
 namespace kelvndr {
 
@@ -72,7 +72,9 @@ const char* firstSetVariable(std::initializer_list<const char*> names) {
 
 }  // namespace
 
-bool isTerminal(int fd) { return isatty(fd) == 1; }
+bool isTerminal(int fd) {
+  return isatty(fd) == 1;
+}
 
 bool localeIsUtf8() {
   const char* value = firstSetVariable({"LC_ALL", "LC_CTYPE", "LANG"});
@@ -95,7 +97,9 @@ bool terminalIsDumb() {
   return term == nullptr || std::strcmp(term, "dumb") == 0;
 }
 
-bool coloursRefused() { return firstSetVariable({"NO_COLOR"}) != nullptr; }
+bool coloursRefused() {
+  return firstSetVariable({"NO_COLOR"}) != nullptr;
+}
 
 bool enterSingleKeyMode(int fd) {
   termios settings{};
@@ -106,7 +110,7 @@ bool enterSingleKeyMode(int fd) {
   // Keys arrive one by one and unchanged: Enter as 13, Ctrl-C as 3, Ctrl-Z
   // as 26, Ctrl-S as 19. Output processing stays as the user had it.
   settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | INPCK |
-                                              PARMRK | BRKINT);
+                                             PARMRK | BRKINT);
   settings.c_iflag |= IGNBRK;
   settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   settings.c_cc[VMIN] = 1;
@@ -127,7 +131,9 @@ void setColourSequences(const char* apply, const char* reset) {
   resetSequence.store(reset);
 }
 
-void writeColourReset() { writeString(resetSequence.load()); }
+void writeColourReset() {
+  writeString(resetSequence.load());
+}
 
 void leaveTerminal() {
   writeString(resetSequence.load());
@@ -146,6 +152,8 @@ bool terminalInForeground() {
   return group < 0 || group == getpgrp();
 }
 
-void discardTerminalInput(int fd) { tcflush(fd, TCIFLUSH); }
+void discardTerminalInput(int fd) {
+  tcflush(fd, TCIFLUSH);
+}
 
 }  // namespace kelvndr

@@ -28,8 +28,8 @@ bool userGoesOn() {
   askQuestion("Press [Enter] To Continue Or [Esc] to Abort");
   for (;;) {
     const std::optional<Text> key = readKey();
-    const bool answered = !key || textEquals(*key, charText(escKey)) ||
-                          textEquals(*key, charText(enterKey));
+    const bool answered =
+        !key || textEquals(*key, charText(escKey)) || textEquals(*key, charText(enterKey));
     if (answered) {
       questionAnswered();
       return key && textEquals(*key, charText(enterKey));
@@ -46,7 +46,9 @@ Text banner() {
   return joinText(joinText(blocks, " Kelvander 1.0 "), blocks);
 }
 
-Text processedMarker() { return joinText(blanks(29), banner()); }
+Text processedMarker() {
+  return joinText(blanks(29), banner());
+}
 
 MessageFields headerFields(const LineStore& store) {
   MessageFields fields;

@@ -47,11 +47,13 @@ std::vector<Text> headLines(const MessageFields& fields) {
   const Text dateIntro = joinText("In A Message Written On ", fields.date);
   const Text subjectIntro = joinText(joinText("Regarding (", fields.subject), ")");
   const Text authorIntro = joinText(fields.author, " Wrote :");
-  return {processedMarker(), centre(dateIntro), centre(subjectIntro), centre(authorIntro), Text(),
+  return {processedMarker(),  centre(dateIntro), centre(subjectIntro), centre(authorIntro), Text(),
           boxBorder(201, 187)};
 }
 
-Text boxBottom() { return boxBorder(200, 188); }
+Text boxBottom() {
+  return boxBorder(200, 188);
+}
 
 std::vector<Text> quotedLines(const LineStore& store, const MessageFields& fields) {
   std::vector<Text> lines = headLines(fields);

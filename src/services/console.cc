@@ -25,8 +25,7 @@ constexpr int stdoutFd = 1;
 constexpr int stderrFd = 2;
 
 // SGR numbers of the PC's 16 colours (PC 1 is blue, SGR 1 is red).
-constexpr int foregroundSgr[16] = {30, 34, 32, 36, 31, 35, 33, 37,
-                                   90, 94, 92, 96, 91, 95, 93, 97};
+constexpr int foregroundSgr[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
 constexpr int backgroundSgr[8] = {40, 44, 42, 46, 41, 45, 43, 47};
 constexpr const char* colourReset = "\x1b[0m";
 
@@ -96,7 +95,9 @@ void writeOut(const char* bytes, std::size_t size) {
   checkWrite(gatherOutput(bytes, size));
 }
 
-void writeOut(const Text& t) { writeOut(t.data(), t.size()); }
+void writeOut(const Text& t) {
+  writeOut(t.data(), t.size());
+}
 
 // Work going on between two items shows its progress every so often.
 void afterItem() {
@@ -219,7 +220,8 @@ void startConsole() {
   console.inputIsTerminal = enterSingleKeyMode(stdinFd);
   console.outputIsTerminal = isTerminal(stdoutFd);
   // Standard error matters only for a question asked away from the terminal.
-  console.errorIsTerminal = console.inputIsTerminal && !console.outputIsTerminal && isTerminal(stderrFd);
+  console.errorIsTerminal =
+      console.inputIsTerminal && !console.outputIsTerminal && isTerminal(stderrFd);
   // Typed characters are decoded by the same rule as shown ones.
   if (console.outputIsTerminal || console.inputIsTerminal) console.utf8 = localeIsUtf8();
   startKeyboard(console.inputIsTerminal, console.utf8);
@@ -317,25 +319,32 @@ void askQuestion(const Text& question) {
   questionLength = static_cast<sig_atomic_t>(shown.size());
 }
 
-void questionAnswered() { questionLength = 0; }
+void questionAnswered() {
+  questionLength = 0;
+}
 
 void flushConsole() {
   if (!console.outputFaulted) checkWrite(writeOutGathered());
 }
 
-bool consoleOutputIsTerminal() { return console.outputIsTerminal; }
-
+bool consoleOutputIsTerminal() {
+  return console.outputIsTerminal;
+}
 
 void setTextColours(int foreground, int background) {
-  if (foreground < 0 || foreground > 31 || background < 0 || background > 15) raiseError(ErrorNumber::illegalFunctionCall);
+  if (foreground < 0 || foreground > 31 || background < 0 || background > 15)
+    raiseError(ErrorNumber::illegalFunctionCall);
   if (!console.colours) return;
   buildColourSequence(colourBuffers[nextColourBuffer], foreground, background);
   console.colourPending = true;
 }
 
-bool consoleIsInteractive() { return console.inputIsTerminal && console.outputIsTerminal; }
+bool consoleIsInteractive() {
+  return console.inputIsTerminal && console.outputIsTerminal;
+}
 
-
-int currentColumn() { return console.column; }
+int currentColumn() {
+  return console.column;
+}
 
 }  // namespace kelvndr

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+
 #include "base/vocabulary.h"
 
 namespace kelvndr {

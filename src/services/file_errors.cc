@@ -49,8 +49,8 @@ struct TransferFailure {
 };
 
 constexpr TransferFailure transferFailures[] = {
-    {ENOSPC, E::diskFull},          {EDQUOT, E::diskFull},          {EFBIG, E::diskFull},
-    {EIO, E::deviceIoError},        {EROFS, E::permissionDenied},   {EAGAIN, E::permissionDenied},
+    {ENOSPC, E::diskFull},          {EDQUOT, E::diskFull},        {EFBIG, E::diskFull},
+    {EIO, E::deviceIoError},        {EROFS, E::permissionDenied}, {EAGAIN, E::permissionDenied},
     {ETXTBSY, E::permissionDenied},
 };
 constexpr ErrorNumber otherTransferFailure = E::pathFileAccessError;

@@ -78,8 +78,8 @@ int openLocked(host::FileSystem& fs, const Text& path, host::Access access, host
     // its lock: take the file there now. A reader that had its lock at once
     // has one state of the file all the same, and a rewrite checks that
     // state again before it replaces anything.
-    const bool mayBeStale =
-        lock == Lock::hadAfterWaiting || (lock == Lock::hadAtOnce && kind == host::LockKind::exclusive);
+    const bool mayBeStale = lock == Lock::hadAfterWaiting ||
+                            (lock == Lock::hadAtOnce && kind == host::LockKind::exclusive);
     if (mayBeStale) {
       host::FileStatus named;
       const int namedError = fs.pathStatus(path.c_str(), named);

@@ -14,14 +14,18 @@ using E = ErrorNumber;
 constexpr int maxLinkHops = 40;
 
 // Device names name nothing this program reaches.
-constexpr const char* deviceNames[] = {"KYBD:", "SCRN:", "CONS:", "COM1:", "COM2:",
-                                       "LPT1:", "LPT2:", "LPT3:", "PIPE:"};
+constexpr const char* deviceNames[] = {
+    "KYBD:", "SCRN:", "CONS:", "COM1:", "COM2:", "LPT1:", "LPT2:", "LPT3:", "PIPE:"};
 
 constexpr char forbiddenInName[] = "*?\"+,:;<=>[]|";
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool isSeparator(char c) {
+  return c == '\\' || c == '/';
+}
 
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 bool startsWithIgnoringCase(const Text& name, const char* prefix) {
   const std::size_t n = std::strlen(prefix);
@@ -150,7 +154,8 @@ ResolvedName resolveName(host::FileSystem& fs, const Text& name, const Text& typ
     host::FileStatus status;
     const int error = resolved.exists ? fs.pathStatus(resolved.path.c_str(), status) : ENOENT;
     const bool isDirectory = error == 0 && status.kind == host::EntryKind::directory;
-    if (!isDirectory && (resolved.exists || opening != Opening::reading)) raiseError(E::pathNotFound);
+    if (!isDirectory && (resolved.exists || opening != Opening::reading))
+      raiseError(E::pathNotFound);
   }
   return resolved;
 }

@@ -31,7 +31,8 @@ struct ResolvedName {
 // component that is not there takes the typed spelling. A missing directory
 // on the way gives 76; so does a name ending in a separator that leads to a
 // plain file, or to nothing when the file would be created.
-ResolvedName resolveName(host::FileSystem& fs, const Text& name, const Text& typed, Opening opening);
+ResolvedName resolveName(host::FileSystem& fs, const Text& name, const Text& typed,
+                         Opening opening);
 
 // The path that a symbolic link (or a chain of them) finally names; the
 // path itself when it is no link. The target need not exist.

@@ -44,8 +44,29 @@ struct ScanCodes {
 };
 
 enum class Key : unsigned char {
-  f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
-  up, down, left, right, home, end, pageUp, pageDown, insert, del, backTab,
+  f1,
+  f2,
+  f3,
+  f4,
+  f5,
+  f6,
+  f7,
+  f8,
+  f9,
+  f10,
+  f11,
+  f12,
+  up,
+  down,
+  left,
+  right,
+  home,
+  end,
+  pageUp,
+  pageDown,
+  insert,
+  del,
+  backTab,
 };
 
 constexpr ScanCodes scanCodes[] = {
@@ -64,17 +85,17 @@ struct FinalKey {
 };
 
 constexpr FinalKey csiFinals[] = {
-    {'A', Key::up, 0},          {'B', Key::down, 0},        {'C', Key::right, 0},
-    {'D', Key::left, 0},        {'H', Key::home, 0},        {'F', Key::end, 0},
-    {'P', Key::f1, 0},          {'Q', Key::f2, 0},          {'R', Key::f3, 0},
-    {'S', Key::f4, 0},          {'Z', Key::backTab, shift}, {'a', Key::up, shift},
-    {'b', Key::down, shift},    {'c', Key::right, shift},   {'d', Key::left, shift},
+    {'A', Key::up, 0},       {'B', Key::down, 0},        {'C', Key::right, 0},
+    {'D', Key::left, 0},     {'H', Key::home, 0},        {'F', Key::end, 0},
+    {'P', Key::f1, 0},       {'Q', Key::f2, 0},          {'R', Key::f3, 0},
+    {'S', Key::f4, 0},       {'Z', Key::backTab, shift}, {'a', Key::up, shift},
+    {'b', Key::down, shift}, {'c', Key::right, shift},   {'d', Key::left, shift},
 };
 
 constexpr FinalKey ss3Finals[] = {
-    {'A', Key::up, 0},       {'B', Key::down, 0},    {'C', Key::right, 0},  {'D', Key::left, 0},
-    {'H', Key::home, 0},     {'F', Key::end, 0},     {'P', Key::f1, 0},     {'Q', Key::f2, 0},
-    {'R', Key::f3, 0},       {'S', Key::f4, 0},      {'a', Key::up, ctrl},  {'b', Key::down, ctrl},
+    {'A', Key::up, 0},       {'B', Key::down, 0},    {'C', Key::right, 0}, {'D', Key::left, 0},
+    {'H', Key::home, 0},     {'F', Key::end, 0},     {'P', Key::f1, 0},    {'Q', Key::f2, 0},
+    {'R', Key::f3, 0},       {'S', Key::f4, 0},      {'a', Key::up, ctrl}, {'b', Key::down, ctrl},
     {'c', Key::right, ctrl}, {'d', Key::left, ctrl},
 };
 
@@ -86,9 +107,9 @@ struct FinalCharacter {
 };
 
 constexpr FinalCharacter ss3Characters[] = {
-    {'M', '\r'}, {'X', '='}, {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'}, {'n', '.'},
-    {'o', '/'},  {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'},
-    {'v', '6'},  {'w', '7'}, {'x', '8'}, {'y', '9'},
+    {'M', '\r'}, {'X', '='}, {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'},
+    {'n', '.'},  {'o', '/'}, {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'},
+    {'t', '4'},  {'u', '5'}, {'v', '6'}, {'w', '7'}, {'x', '8'}, {'y', '9'},
 };
 
 struct NumberedKey {
@@ -98,13 +119,13 @@ struct NumberedKey {
 };
 
 constexpr NumberedKey tildeKeys[] = {
-    {1, Key::home, 0},       {2, Key::insert, 0},     {3, Key::del, 0},        {4, Key::end, 0},
-    {5, Key::pageUp, 0},     {6, Key::pageDown, 0},   {7, Key::home, 0},       {8, Key::end, 0},
-    {11, Key::f1, 0},        {12, Key::f2, 0},        {13, Key::f3, 0},        {14, Key::f4, 0},
-    {15, Key::f5, 0},        {17, Key::f6, 0},        {18, Key::f7, 0},        {19, Key::f8, 0},
-    {20, Key::f9, 0},        {21, Key::f10, 0},       {23, Key::f11, 0},       {24, Key::f12, 0},
-    {25, Key::f3, shift},    {26, Key::f4, shift},    {28, Key::f5, shift},    {29, Key::f6, shift},
-    {31, Key::f7, shift},    {32, Key::f8, shift},    {33, Key::f9, shift},    {34, Key::f10, shift},
+    {1, Key::home, 0},    {2, Key::insert, 0},   {3, Key::del, 0},     {4, Key::end, 0},
+    {5, Key::pageUp, 0},  {6, Key::pageDown, 0}, {7, Key::home, 0},    {8, Key::end, 0},
+    {11, Key::f1, 0},     {12, Key::f2, 0},      {13, Key::f3, 0},     {14, Key::f4, 0},
+    {15, Key::f5, 0},     {17, Key::f6, 0},      {18, Key::f7, 0},     {19, Key::f8, 0},
+    {20, Key::f9, 0},     {21, Key::f10, 0},     {23, Key::f11, 0},    {24, Key::f12, 0},
+    {25, Key::f3, shift}, {26, Key::f4, shift},  {28, Key::f5, shift}, {29, Key::f6, shift},
+    {31, Key::f7, shift}, {32, Key::f8, shift},  {33, Key::f9, shift}, {34, Key::f10, shift},
 };
 
 // rxvt ends its numbered sequences with a byte that tells the modifiers.
@@ -114,7 +135,10 @@ struct FinalModifiers {
 };
 
 constexpr FinalModifiers numberedFinals[] = {
-    {'~', 0}, {'$', shift}, {'^', ctrl}, {'@', ctrl | shift},
+    {'~', 0},
+    {'$', shift},
+    {'^', ctrl},
+    {'@', ctrl | shift},
 };
 
 constexpr Key linuxConsoleFunctionKeys[] = {Key::f1, Key::f2, Key::f3, Key::f4, Key::f5};
@@ -126,11 +150,11 @@ struct AltKey {
 };
 
 constexpr AltKey altKeys[] = {
-    {'q', 16}, {'w', 17}, {'e', 18}, {'r', 19}, {'t', 20}, {'y', 21}, {'u', 22}, {'i', 23},
-    {'o', 24}, {'p', 25}, {'a', 30}, {'s', 31}, {'d', 32}, {'f', 33}, {'g', 34}, {'h', 35},
-    {'j', 36}, {'k', 37}, {'l', 38}, {'z', 44}, {'x', 45}, {'c', 46}, {'v', 47}, {'b', 48},
-    {'n', 49}, {'m', 50}, {'1', 120}, {'2', 121}, {'3', 122}, {'4', 123}, {'5', 124},
-    {'6', 125}, {'7', 126}, {'8', 127}, {'9', 128}, {'0', 129}, {'-', 130}, {'=', 131},
+    {'q', 16},  {'w', 17},  {'e', 18},  {'r', 19},  {'t', 20},  {'y', 21},  {'u', 22},  {'i', 23},
+    {'o', 24},  {'p', 25},  {'a', 30},  {'s', 31},  {'d', 32},  {'f', 33},  {'g', 34},  {'h', 35},
+    {'j', 36},  {'k', 37},  {'l', 38},  {'z', 44},  {'x', 45},  {'c', 46},  {'v', 47},  {'b', 48},
+    {'n', 49},  {'m', 50},  {'1', 120}, {'2', 121}, {'3', 122}, {'4', 123}, {'5', 124}, {'6', 125},
+    {'7', 126}, {'8', 127}, {'9', 128}, {'0', 129}, {'-', 130}, {'=', 131},
 };
 
 // Single bytes that stand for another key text: Backspace sends 127 on most
@@ -148,9 +172,15 @@ constexpr ByteKey byteKeys[] = {
     {0, "\0\x03", 2},
 };
 
-Decoded key(std::size_t length, Text text) { return {DecodeStatus::key, length, std::move(text)}; }
-Decoded dropped(std::size_t length) { return {DecodeStatus::dropped, length, Text()}; }
-Decoded incomplete() { return {DecodeStatus::incomplete, 0, Text()}; }
+Decoded key(std::size_t length, Text text) {
+  return {DecodeStatus::key, length, std::move(text)};
+}
+Decoded dropped(std::size_t length) {
+  return {DecodeStatus::dropped, length, Text()};
+}
+Decoded incomplete() {
+  return {DecodeStatus::incomplete, 0, Text()};
+}
 
 Decoded scanCodeKey(std::size_t length, unsigned char code) {
   if (code == 0) return dropped(length);
@@ -177,12 +207,14 @@ unsigned xtermModifiers(unsigned parameter) {
   return modifiers;
 }
 
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool isDigit(unsigned char c) {
+  return c >= '0' && c <= '9';
+}
 
 struct Parameters {
   unsigned values[2] = {0, 0};
-  unsigned count = 0;    // how many were given (an empty one counts)
-  bool usable = true;    // false for private markers, sub-parameters, a third value
+  unsigned count = 0;  // how many were given (an empty one counts)
+  bool usable = true;  // false for private markers, sub-parameters, a third value
 };
 
 // Decodes ESC [ ... or ESC O ... starting at s[0] == ESC; `introducer` is

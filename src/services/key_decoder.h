@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+
 #include "base/vocabulary.h"
 
 namespace kelvndr {

@@ -95,7 +95,8 @@ void put(OpenFile& f, std::string_view bytes) {
     if (f.pending == fileBlockSize) sendPending(f);
     // A short file never needs the whole block.
     if (f.pending == f.blockCapacity) {
-      const std::size_t grown = std::min(fileBlockSize, std::max<std::size_t>(4096, f.blockCapacity * 4));
+      const std::size_t grown =
+          std::min(fileBlockSize, std::max<std::size_t>(4096, f.blockCapacity * 4));
       std::unique_ptr<char[]> bigger(new char[grown]);
       if (f.pending > 0) std::memcpy(bigger.get(), f.block.get(), f.pending);
       f.block = std::move(bigger);
@@ -142,7 +143,9 @@ host::FileSystem& fileSystem() {
   return fileSystemInUse != nullptr ? *fileSystemInUse : host::realFileSystem();
 }
 
-void useFileSystem(host::FileSystem* fs) { fileSystemInUse = fs; }
+void useFileSystem(host::FileSystem* fs) {
+  fileSystemInUse = fs;
+}
 
 void registerCleanup() {
   if (cleanupRegistered) return;
@@ -192,7 +195,9 @@ void abandon(OpenFile& f) {
   release(f);
 }
 
-void openForReading(const Text& name, int fileNumber) { openForReading(name, fileNumber, name); }
+void openForReading(const Text& name, int fileNumber) {
+  openForReading(name, fileNumber, name);
+}
 
 void openForReading(const Text& name, int fileNumber, const Text& typed) {
   OpenFile& f = freeRecord(fileNumber);
@@ -207,8 +212,8 @@ void openForReading(const Text& name, int fileNumber, const Text& typed) {
   f.fd = file.fd;
   f.status = file.status;
   f.identified = true;
-  f.path = resolved.isLink ? followLinks(fileSystem(), resolved.path, Opening::reading)
-                          : resolved.path;
+  f.path =
+      resolved.isLink ? followLinks(fileSystem(), resolved.path, Opening::reading) : resolved.path;
 }
 
 void openForWriting(const Text& name, int fileNumber) {
@@ -220,9 +225,9 @@ void openForWriting(const Text& name, int fileNumber) {
   checkNotOpenElsewhere(nullptr, target);
   LockedFile old;
   if (resolved.exists) {
-    const int error = openLocked(fileSystem(), target, host::Access::writeOnly,
-                                 host::LockKind::exclusive, Opening::writing, old,
-                                 notOpenElsewhere(target));
+    const int error =
+        openLocked(fileSystem(), target, host::Access::writeOnly, host::LockKind::exclusive,
+                   Opening::writing, old, notOpenElsewhere(target));
     // A link to nothing: created as a new file.
     if (error != 0 && error != ENOENT) raiseError(openRefusal(error, Opening::writing));
   }
@@ -240,9 +245,9 @@ void openForRewriting(const FileSnapshot& snapshot, int fileNumber) {
   OpenFile& f = freeRecord(fileNumber);
   LockedFile old;
   checkNotOpenElsewhere(nullptr, snapshot.path);
-  const int error = openLocked(fileSystem(), snapshot.path, host::Access::readWrite,
-                               host::LockKind::exclusive, Opening::writing, old,
-                               notOpenElsewhere(snapshot.path));
+  const int error =
+      openLocked(fileSystem(), snapshot.path, host::Access::readWrite, host::LockKind::exclusive,
+                 Opening::writing, old, notOpenElsewhere(snapshot.path));
   // Gone since it was read: changed as much as a file can be.
   if (error == ENOENT) raiseError(E::permissionDenied);
   if (error != 0) raiseError(openRefusal(error, Opening::writing));
@@ -258,14 +263,16 @@ void openForRewriting(const FileSnapshot& snapshot, int fileNumber) {
   startRewrite(f, snapshot.lineEnds);
 }
 
-void openForAppending(const Text& name, int fileNumber) { openForAppending(name, fileNumber, name); }
+void openForAppending(const Text& name, int fileNumber) {
+  openForAppending(name, fileNumber, name);
+}
 
 void openForAppending(const Text& name, int fileNumber, const Text& typed) {
   OpenFile& f = freeRecord(fileNumber);
   const Text checked = checkedName(name);
   const ResolvedName resolved = resolveName(fileSystem(), checked, typed, Opening::appending);
-  const Text target =
-      resolved.isLink ? followLinks(fileSystem(), resolved.path, Opening::appending) : resolved.path;
+  const Text target = resolved.isLink ? followLinks(fileSystem(), resolved.path, Opening::appending)
+                                      : resolved.path;
   checkNotOpenElsewhere(nullptr, target);
   const auto check = notOpenElsewhere(target);
   begin(f, Mode::appending);
@@ -299,7 +306,9 @@ std::string_view readLineView(int fileNumber) {
   return f.lineWithoutNuls;
 }
 
-Text readLine(int fileNumber) { return Text(readLineView(fileNumber)); }
+Text readLine(int fileNumber) {
+  return Text(readLineView(fileNumber));
+}
 
 FileSnapshot snapshotOf(int fileNumber) {
   OpenFile& f = openRecord(fileNumber);

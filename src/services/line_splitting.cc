@@ -35,7 +35,9 @@ LineEnds lineEndsOf(std::string_view data) {
   return anyLineFeed && !anyReturn ? LineEnds::lf : LineEnds::crLf;
 }
 
-std::string_view lineEndBytes(LineEnds ends) { return ends == LineEnds::lf ? "\n" : "\r\n"; }
+std::string_view lineEndBytes(LineEnds ends) {
+  return ends == LineEnds::lf ? "\n" : "\r\n";
+}
 
 LineSpan nextLine(std::string_view data, std::size_t from, LineEnds ends, bool dataHoldsNul) {
   const char* const start = data.data() + from;

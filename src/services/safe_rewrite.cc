@@ -52,7 +52,8 @@ bool stillAsRead(const LockedFile& file, const FileSnapshot& snapshot) {
   std::size_t at = 0;
   for (;;) {
     std::size_t got = 0;
-    const int error = fileSystem().readAt(file.fd, buffer.get(), block, static_cast<off_t>(at), got);
+    const int error =
+        fileSystem().readAt(file.fd, buffer.get(), block, static_cast<off_t>(at), got);
     if (error != 0) raiseError(transferFailure(error));
     if (got > bytes.size() - at || std::memcmp(buffer.get(), bytes.data() + at, got) != 0) {
       return false;

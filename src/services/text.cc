@@ -8,7 +8,9 @@ namespace {
 
 ClockSource clockSource = nullptr;
 
-ClockReading readClock() { return clockSource ? clockSource() : readLocalClock(); }
+ClockReading readClock() {
+  return clockSource ? clockSource() : readLocalClock();
+}
 
 void appendTwoDigits(Text& out, int value) {
   out += static_cast<char>('0' + value / 10 % 10);
@@ -21,10 +23,13 @@ void checkCount(int count) {
 
 }  // namespace
 
-bool textEquals(const Text& a, const Text& b) { return a == b; }
+bool textEquals(const Text& a, const Text& b) {
+  return a == b;
+}
 
 Text joinText(const Text& a, const Text& b) {
-  if (a.size() + b.size() > static_cast<std::size_t>(maxTextLength)) raiseError(ErrorNumber::illegalFunctionCall);
+  if (a.size() + b.size() > static_cast<std::size_t>(maxTextLength))
+    raiseError(ErrorNumber::illegalFunctionCall);
   Text joined;
   joined.reserve(a.size() + b.size());
   joined += a;
@@ -37,7 +42,9 @@ Text charText(int code) {
   return Text(1, static_cast<char>(code));
 }
 
-int textLength(const Text& t) { return static_cast<int>(t.size()); }
+int textLength(const Text& t) {
+  return static_cast<int>(t.size());
+}
 
 Text leftPart(const Text& t, int count) {
   if (count < 0) raiseError(ErrorNumber::illegalFunctionCall);
@@ -63,7 +70,9 @@ Text upperCase(const Text& t) {
   return upper;
 }
 
-Text blanks(int count) { return repeatChar(count, ' '); }
+Text blanks(int count) {
+  return repeatChar(count, ' ');
+}
 
 Text repeatChar(int count, int code) {
   checkCount(count);
@@ -71,13 +80,21 @@ Text repeatChar(int count, int code) {
   return Text(static_cast<std::size_t>(count), static_cast<char>(code));
 }
 
-int half(int value) { return value / 2; }  // C++ division truncates toward zero
+int half(int value) {
+  return value / 2;
+}  // C++ division truncates toward zero
 
-Text centre(const Text& t) { return joinText(blanks(half(lineWidth - textLength(t))), t); }
+Text centre(const Text& t) {
+  return joinText(blanks(half(lineWidth - textLength(t))), t);
+}
 
-Text dateText() { return dateTextOf(readClock()); }
+Text dateText() {
+  return dateTextOf(readClock());
+}
 
-Text timeText() { return timeTextOf(readClock()); }
+Text timeText() {
+  return timeTextOf(readClock());
+}
 
 Text dateTextOf(const ClockReading& r) {
   Text date;
@@ -118,6 +135,8 @@ Text timeTextOf(const ClockReading& r) {
   return time;
 }
 
-void setClockSource(ClockSource source) { clockSource = source; }
+void setClockSource(ClockSource source) {
+  clockSource = source;
+}
 
 }  // namespace kelvndr

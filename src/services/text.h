@@ -6,7 +6,6 @@
 #pragma once
 
 #include "base/vocabulary.h"
-
 #include "platform/clock.h"
 
 namespace kelvndr {
