@@ -100,6 +100,10 @@ TEST_F(FileFailuresTest, NoHandleLeft) {
   writeFile("MSG.TXT", "x");
   const pid_t pid = fork();
   if (pid == 0) {
+    // UndefinedBehaviorSanitizer checks a virtual call through a descriptor
+    // of its own the first time; it remembers the answer after one call.
+    openForReading("MSG.TXT", 1);
+    closeFile(1);
     rlimit limit{};
     getrlimit(RLIMIT_NOFILE, &limit);
     limit.rlim_cur = 16;
