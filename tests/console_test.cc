@@ -87,7 +87,7 @@ TEST_P(ProgressDots, TheDotOfProgressIsTheSameItem) {
   const DotsCase& c = GetParam();
   const std::string written = output([&] {
     printText("Reading File Information ");
-    for (int i = 0; i < c.dots; ++i) printDot();
+    for (int i = 0; i < c.dots; ++i) printProgressDot();
     printLine("");
   });
   EXPECT_EQ(written, c.expected);
@@ -97,8 +97,8 @@ TEST(ProgressDot, AfterAnItemLongerThanTheLineStartsANewOne) {
   const std::string longer(100, 'x');
   EXPECT_EQ(output([&] {
               printText(longer);
-              printDot();
-              printDot();
+              printProgressDot();
+              printProgressDot();
             }),
             longer + "\r\n..");
 }

@@ -69,7 +69,7 @@ FileSnapshot readMessage(const Text& fileName, const Text& typedName, LineStore&
   // Room for the lines, reserved but not touched until they come.
   store.reserve(snapshot.bytes->size() / 16 + 16);
   while (!atEnd(messageFile)) {
-    printDot();
+    printProgressDot();
     store.add(readLineView(messageFile));
   }
   printLine(Text());

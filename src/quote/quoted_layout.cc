@@ -20,26 +20,29 @@ Text boxBorder(int leftCorner, int rightCorner) {
 
 }  // namespace
 
-std::vector<int> copySteps(const LineStore& store) {
+void forEachCopyStep(const LineStore& store, const std::function<void(int)>& step) {
   const int lineCount = store.count();
-  std::vector<int> steps;
-  steps.reserve(static_cast<std::size_t>(lineCount > 0 ? lineCount : 0) + 8);
   int index = firstMessageLine;
   // A step that meets an empty line drops it and writes the line after it.
   auto copyStep = [&] {
     if (store.at(index).empty()) ++index;
-    steps.push_back(index);
+    step(index);
     ++index;
   };
   const int firstPass = half(lineCount - firstMessageLine);
-  for (int step = 1; step <= firstPass; ++step) copyStep();
+  for (int counter = 1; counter <= firstPass; ++counter) copyStep();
   for (int counter = firstPass + 1; counter <= lineCount; ++counter) {
     if (index == lineCount) {
-      steps.push_back(0);
+      step(0);
       break;
     }
     copyStep();
   }
+}
+
+std::vector<int> copySteps(const LineStore& store) {
+  std::vector<int> steps;
+  forEachCopyStep(store, [&](int slot) { steps.push_back(slot); });
   return steps;
 }
 
@@ -57,9 +60,9 @@ Text boxBottom() {
 
 std::vector<Text> quotedLines(const LineStore& store, const MessageFields& fields) {
   std::vector<Text> lines = headLines(fields);
-  for (const int slot : copySteps(store)) {
+  forEachCopyStep(store, [&](int slot) {
     if (slot != 0) lines.emplace_back(store.at(slot));
-  }
+  });
   lines.push_back(boxBottom());
   return lines;
 }
@@ -75,7 +78,7 @@ void writeQuotedMessage(const FileSnapshot& snapshot, const LineStore& store,
   printText("Writing New Headers ");
   for (std::size_t i = 0; i <= introLines; ++i) {
     writeLine(rewrittenFile, head[i]);
-    printDot();
+    printProgressDot();
   }
   writeLine(rewrittenFile, head[introLines + 1]);
 
@@ -85,10 +88,10 @@ void writeQuotedMessage(const FileSnapshot& snapshot, const LineStore& store,
 
   printLine(Text());
   printText("Writing Message Information ");
-  for (const int slot : copySteps(store)) {
-    printDot();
+  forEachCopyStep(store, [&](int slot) {
+    printProgressDot();
     if (slot != 0) writeLine(rewrittenFile, store.at(slot));
-  }
+  });
   writeLine(rewrittenFile, bottom);
   // A device fault on the console is reported while the old file can
   // still be kept.

@@ -3,6 +3,7 @@
 // box around the message lines that the copy rules select.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "quote/message_reading.h"
@@ -15,6 +16,8 @@ namespace kelvndr {
 // read is the empty text, so a copy that runs past the last line stays in
 // bounds.
 std::vector<int> copySteps(const LineStore& store);
+// The same steps, each handed to `step` as it is taken.
+void forEachCopyStep(const LineStore& store, const std::function<void(int)>& step);
 
 // The lines before the box's message lines: the banner line, the three
 // centred intro lines, an empty line and the box top.

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "base/errors.h"
@@ -57,9 +58,6 @@ volatile sig_atomic_t questionFd = -1;
 // Whether the terminal's cursor stands after text on its line, for the
 // fatal-signal handlers.
 volatile sig_atomic_t terminalLineOpen = 0;
-
-constexpr int dotsPerClockLook = 64;
-int dotsSinceClock = 0;
 
 void buildColourSequence(char* out, int foreground, int background) {
   const int fg = foregroundSgr[foreground % 16];
@@ -175,7 +173,41 @@ void writeCharacters(const Text& t, bool asTyped) {
   terminalLineOpen = console.column != 1;
 }
 
+// Progress dots counted but not yet printed.
+constexpr int dotBatch = 256;
+int pendingDots = 0;
+
+void writeItem(const Text& t, bool asTyped = false);
+void endLine();
+
+void printDots(int count) {
+  pendingDots = 0;
+  static constexpr char dots[lineWidth + 1] =
+      "................................................................................";
+  while (count > 0) {
+    // On a terminal the general way handles colours and the full line.
+    if (console.outputIsTerminal) {
+      writeItem(".");
+      --count;
+      continue;
+    }
+    // The fit rule for one character: a line of 80 or more is ended first,
+    // and then as many dots as fill the line go out together.
+    if (console.column > lineWidth) endLine();
+    const int run = std::min(count, lineWidth + 1 - console.column);
+    writeOut(dots, static_cast<std::size_t>(run));
+    console.column += run;
+    count -= run;
+  }
+  afterItem();
+}
+
+void showPendingDots() {
+  if (pendingDots > 0) printDots(pendingDots);
+}
+
 void endLine() {
+  showPendingDots();
   if (console.outputIsTerminal && console.colourPending) {
     Text out;
     startTerminalOutput(out);
@@ -186,7 +218,8 @@ void endLine() {
   terminalLineOpen = 0;
 }
 
-void writeItem(const Text& t, bool asTyped = false) {
+void writeItem(const Text& t, bool asTyped) {
+  showPendingDots();
   const std::size_t length = columnsOf(t, asTyped);
   const int room = lineWidth - (console.column - 1);
   const bool fits = length <= longestFittingItem && static_cast<int>(length) <= room;
@@ -234,11 +267,19 @@ void startConsole() {
 
 void stopConsole() {
   questionAnswered();
+  try {
+    showPendingDots();
+    if (console.outputIsTerminal) {
+      // The terminal's own colours first, so that a scroll at the line end
+      // does not fill the new row with the program's background.
+      if (console.colourApplied) writeOut(colourReset, 4);
+      if (console.column != 1) writeOut("\r\n", 2);
+    }
+  } catch (const ProgramError&) {
+    // A device fault this late loses the rest; the program ends as it was
+    // going to.
+  }
   if (console.outputIsTerminal) {
-    // The terminal's own colours first, so that a scroll at the line end
-    // does not fill the new row with the program's background.
-    if (console.colourApplied) writeOut(colourReset, 4);
-    if (console.column != 1) writeOut("\r\n", 2);
     console.column = 1;
     terminalLineOpen = 0;
   }
@@ -255,22 +296,8 @@ void printText(const Text& t) {
   afterItem();
 }
 
-void printDot() {
-  // On a terminal the general way handles colours and the full line.
-  if (console.outputIsTerminal && (console.colourPending || console.column >= fullLine)) {
-    printText(".");
-    return;
-  }
-  // The fit rule for one character: a line of 80 or more is ended first.
-  if (console.column > lineWidth) endLine();
-  writeOut(".", 1);
-  ++console.column;
-  if (console.outputIsTerminal) terminalLineOpen = 1;
-  // The clock is looked at every so many dots: still many times in 50 ms.
-  if (++dotsSinceClock == dotsPerClockLook) {
-    dotsSinceClock = 0;
-    afterItem();
-  }
+void printProgressDot() {
+  if (++pendingDots == dotBatch) showPendingDots();
 }
 
 void printLine(const Text& t) {
@@ -324,6 +351,7 @@ void questionAnswered() {
 }
 
 void flushConsole() {
+  showPendingDots();
   if (!console.outputFaulted) checkWrite(writeOutGathered());
 }
 

@@ -29,9 +29,10 @@ void startConsole();
 void stopConsole();
 
 void printText(const Text& t);
-// The same as printText("."), for a progress dot: a long file shows one a
-// line, so it takes the shortest way.
-void printDot();
+// The same as printText("."), for the progress dot of one step of the
+// work: a long file shows one a line, so they are counted and go out
+// together, before anything else is printed.
+void printProgressDot();
 void printLine(const Text& t);
 void printNumber(std::int16_t value);
 

@@ -133,7 +133,7 @@ void load(OpenFile& f) {
   f.bytes = std::move(bytes);
   f.data = dataOf(f.bytes->view());
   f.lineEnds = lineEndsOf(f.data);
-  f.dataHoldsNul = f.data.find('\0') != std::string_view::npos;
+  f.dataHoldsNul = std::memchr(f.data.data(), '\0', f.data.size()) != nullptr;
   f.loaded = true;
 }
 
@@ -326,8 +326,17 @@ void writeText(int fileNumber, std::string_view t) {
 void writeLine(int fileNumber, std::string_view t) {
   OpenFile& f = openRecord(fileNumber);
   if (f.mode == Mode::reading) raiseError(E::badFileMode);
+  const std::string_view end = lineEndBytes(f.lineEnds);
+  // Most lines fit in the block as it is: the short way.
+  if (f.pending + t.size() + end.size() <= f.blockCapacity) {
+    char* at = f.block.get() + f.pending;
+    std::memcpy(at, t.data(), t.size());
+    std::memcpy(at + t.size(), end.data(), end.size());
+    f.pending += t.size() + end.size();
+    return;
+  }
   put(f, t);
-  put(f, lineEndBytes(f.lineEnds));
+  put(f, end);
 }
 
 namespace {

@@ -25,14 +25,14 @@ bool followsLineFeed(const char* lineStart, const char* at) {
 }  // namespace
 
 std::string_view dataOf(std::string_view bytes) {
-  const std::size_t end = bytes.find(endOfFileByte);
-  return end == std::string_view::npos ? bytes : bytes.substr(0, end);
+  const char* end = find(bytes.data(), bytes.data() + bytes.size(), endOfFileByte);
+  return end == nullptr ? bytes : bytes.substr(0, static_cast<std::size_t>(end - bytes.data()));
 }
 
 LineEnds lineEndsOf(std::string_view data) {
-  const bool anyLineFeed = data.find(lineFeed) != std::string_view::npos;
-  const bool anyReturn = data.find(carriageReturn) != std::string_view::npos;
-  return anyLineFeed && !anyReturn ? LineEnds::lf : LineEnds::crLf;
+  const char* const stop = data.data() + data.size();
+  const bool anyReturn = find(data.data(), stop, carriageReturn) != nullptr;
+  return !anyReturn && find(data.data(), stop, lineFeed) != nullptr ? LineEnds::lf : LineEnds::crLf;
 }
 
 std::string_view lineEndBytes(LineEnds ends) {

@@ -31,11 +31,4 @@ void LineStore::add(std::string_view line) {
   budgetUsed_ += cost;
 }
 
-std::string_view LineStore::at(int slot) const {
-  if (slot < 1 || slot > count()) return {};
-  const Line& line = lines_[static_cast<std::size_t>(slot - 1)];
-  const char* base = line.copied ? copies_.data() : bytes_->data();
-  return {base + line.offset, line.length};
-}
-
 }  // namespace kelvndr

@@ -33,7 +33,12 @@ class LineStore {
   void add(std::string_view line);
 
   // Slot k (1-based); the empty text for any slot that was never filled.
-  std::string_view at(int slot) const;
+  std::string_view at(int slot) const {
+    if (slot < 1 || slot > count()) return {};
+    const Line& line = lines_[static_cast<std::size_t>(slot - 1)];
+    const char* base = line.copied ? copies_.data() : bytes_->data();
+    return {base + line.offset, line.length};
+  }
 
   // The number of slots filled.
   int count() const { return static_cast<int>(lines_.size()); }
