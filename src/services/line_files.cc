@@ -118,7 +118,7 @@ void load(OpenFile& f) {
   std::size_t have = 0;
   for (;;) {
     bytes->setSize(have);
-    bytes->grow(std::max(have + want, bytes->capacity() * 2));
+    if (have + want > bytes->capacity()) bytes->grow(std::max(have + want, bytes->capacity() * 2));
     std::size_t got = 0;
     const int error =
         fileSystem().readAt(f.fd, bytes->data() + have, want, static_cast<off_t>(have), got);
