@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -302,6 +303,35 @@ TEST_F(LineFilesTest, ClosingAllFilesFinishesEveryOne) {
   EXPECT_EQ(readFile("COPY.TXT"), "copy\r\n");
   EXPECT_EQ(readFile("STAMP.TXT"), "AB\r\n");
   EXPECT_EQ(dir.entries(), (Lines{"COPY.TXT", "STAMP.TXT"}));
+}
+
+}  // namespace
+}  // namespace kelvndr
+namespace kelvndr {
+namespace {
+
+// A sparse file of 200 MiB: the data must end within the first 128 MiB.
+TEST_F(LineFilesTest, AFileTooLargeToReadWholeIsReadAsFarAsItsData) {
+  writeFile("BIG.TXT", "first\r\nsecond\r\n\x1a");
+  ASSERT_EQ(truncate("BIG.TXT", 200L << 20), 0);
+  openForReading("BIG.TXT", 1);
+  const FileSnapshot snapshot = snapshotOf(1);
+  EXPECT_EQ(readLine(1), "first");
+  EXPECT_EQ(readLine(1), "second");
+  EXPECT_TRUE(atEnd(1));
+  closeFile(1);
+  EXPECT_EQ(snapshot.size, 200L << 20);
+  openForRewriting(snapshot, 2);
+  writeLine(2, "quoted");
+  closeFile(2);
+  EXPECT_EQ(readFile("BIG.TXT"), "quoted\r\n");
+
+  // Data past the limit: more than the line store could ever hold.
+  writeFile("BIG.TXT", "first\r\n");
+  ASSERT_EQ(truncate("BIG.TXT", 200L << 20), 0);
+  openForReading("BIG.TXT", 1);
+  EXPECT_EQ(errorRaisedBy([] { atEnd(1); }), 14);
+  closeFile(1);
 }
 
 }  // namespace

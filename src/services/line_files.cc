@@ -113,7 +113,7 @@ void put(OpenFile& f, std::string_view bytes) {
 // and then lets go of the file: the lines come from this one state of it.
 void load(OpenFile& f) {
   if (f.loaded) return;
-  std::size_t want = static_cast<std::size_t>(f.status.size) + 1;
+  std::size_t want = std::min(static_cast<std::size_t>(f.status.size), mostBytesRead) + 1;
   auto bytes = std::make_shared<FileBytes>(want);
   std::size_t have = 0;
   for (;;) {
@@ -124,14 +124,19 @@ void load(OpenFile& f) {
         fileSystem().readAt(f.fd, bytes->data() + have, want, static_cast<off_t>(have), got);
     if (error != 0) raiseError(transferFailure(error));
     have += got;
-    if (got < want) break;
-    want = fileBlockSize;  // the file grew while it was read
+    if (got < want || have > mostBytesRead) break;
+    want = std::min(fileBlockSize, mostBytesRead + 1 - have);  // the file grew while it was read
   }
   bytes->setSize(have);
+  // Read to its end, the file had `have` bytes; a file read only in part
+  // keeps the size it had when it was opened, unless it has grown since.
+  f.readSize = have <= mostBytesRead ? static_cast<off_t>(have)
+                                     : std::max(f.status.size, static_cast<off_t>(have));
   fileSystem().closeHandle(f.fd);
   f.fd = -1;
   f.bytes = std::move(bytes);
   f.data = dataOf(f.bytes->view());
+  if (f.data.size() > mostBytesRead) raiseError(E::outOfStringSpace);
   f.lineEnds = lineEndsOf(f.data);
   f.dataHoldsNul = std::memchr(f.data.data(), '\0', f.data.size()) != nullptr;
   f.loaded = true;
@@ -314,7 +319,7 @@ FileSnapshot snapshotOf(int fileNumber) {
   OpenFile& f = openRecord(fileNumber);
   if (f.mode != Mode::reading) raiseError(E::badFileMode);
   load(f);
-  return FileSnapshot{f.path, f.status.device, f.status.inode, f.bytes, f.lineEnds};
+  return FileSnapshot{f.path, f.status.device, f.status.inode, f.bytes, f.readSize, f.lineEnds};
 }
 
 void writeText(int fileNumber, std::string_view t) {

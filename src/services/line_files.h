@@ -35,9 +35,16 @@ struct FileSnapshot {
   Text path;  // the host's path, symbolic links followed
   dev_t device = 0;
   ino_t inode = 0;
+  // The bytes read: all of the file, or of a file too large to read whole,
+  // as far as the reading went (its data ended before).
   std::shared_ptr<const FileBytes> bytes;
+  off_t size = 0;  // of the whole file
   LineEnds lineEnds = LineEnds::crLf;
 };
+
+// The most of a file that is read. Its data must end within it (a byte 26
+// may end it early): the line store could not hold more (error 14).
+inline constexpr std::size_t mostBytesRead = std::size_t{128} << 20;
 
 // `typed` is the name as the user typed it: it is looked up first, and a
 // file that is created takes its spelling. By default the name itself.

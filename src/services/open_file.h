@@ -34,6 +34,7 @@ struct OpenFile {
   std::string_view data;
   std::size_t next = 0;
   bool loaded = false;
+  off_t readSize = 0;  // the size of the file when it was read
   bool dataHoldsNul = false;
   std::string lineWithoutNuls;
 

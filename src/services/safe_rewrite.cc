@@ -46,7 +46,7 @@ Text directoryToSync(const Text& path) {
 bool stillAsRead(const LockedFile& file, const FileSnapshot& snapshot) {
   if (file.status.device != snapshot.device || file.status.inode != snapshot.inode) return false;
   const FileBytes& bytes = *snapshot.bytes;
-  if (static_cast<std::size_t>(file.status.size) != bytes.size()) return false;
+  if (file.status.size != snapshot.size) return false;
   const std::size_t block = std::min(bytes.size() + 1, fileBlockSize);
   std::unique_ptr<char[]> buffer(new char[block]);
   std::size_t at = 0;
@@ -55,11 +55,12 @@ bool stillAsRead(const LockedFile& file, const FileSnapshot& snapshot) {
     const int error =
         fileSystem().readAt(file.fd, buffer.get(), block, static_cast<off_t>(at), got);
     if (error != 0) raiseError(transferFailure(error));
-    if (got > bytes.size() - at || std::memcmp(buffer.get(), bytes.data() + at, got) != 0) {
-      return false;
-    }
-    at += got;
-    if (got < block) return at == bytes.size();
+    const std::size_t compared = std::min(got, bytes.size() - at);
+    if (std::memcmp(buffer.get(), bytes.data() + at, compared) != 0) return false;
+    at += compared;
+    // The whole file is compared, or as much of it as was read.
+    if (at == bytes.size()) return got == compared || bytes.size() > mostBytesRead;
+    if (got < block) return false;
   }
 }
 
