@@ -335,7 +335,7 @@ void writeLine(int fileNumber, std::string_view t) {
   // Most lines fit in the block as it is: the short way.
   if (f.pending + t.size() + end.size() <= f.blockCapacity) {
     char* at = f.block.get() + f.pending;
-    std::memcpy(at, t.data(), t.size());
+    if (!t.empty()) std::memcpy(at, t.data(), t.size());
     std::memcpy(at + t.size(), end.data(), end.size());
     f.pending += t.size() + end.size();
     return;
