@@ -30,23 +30,16 @@ inline bool endsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// A message of `count` lines: a header, then numbered lines of `width`
-// characters.
+// A message of `count` lines (at least 7): the header, then numbered lines
+// of `width` characters.
 inline std::string message(int count, std::size_t width) {
-  static const char* const header[] = {"Msg #7 of 9        Conference: Hobbyists",
-                                       "----------------------------------------",
-                                       "Date: 12-18-2026 21:47",
-                                       "From: Margaret Okafor",
-                                       "To:   All",
-                                       "Subj: re: winter swap meet",
-                                       "----------------------------------------"};
-  std::string bytes;
-  for (int k = 1; k <= count; ++k) {
-    std::string line = k <= 7 ? header[k - 1] : "Line " + std::to_string(k) + " ";
-    if (k > 7 && line.size() < width) line.append(width - line.size(), '-');
-    bytes += line + "\r\n";
+  std::vector<std::string> body;
+  for (int k = 8; k <= count; ++k) {
+    std::string line = "Line " + std::to_string(k) + " ";
+    if (line.size() < width) line.append(width - line.size(), '-');
+    body.push_back(line);
   }
-  return bytes;
+  return messageFile(body);
 }
 
 struct Rewrite {
