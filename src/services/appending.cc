@@ -1,5 +1,6 @@
 #include "services/appending.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
