@@ -1,6 +1,7 @@
 #include "services/line_files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -68,6 +69,8 @@ void begin(OpenFile& f, Mode mode) {
   f.savedCount = 0;
   f.undoPending = 0;
   f.nextOpen = openList;
+  // The record is whole before the signal clean-up can reach it.
+  std::atomic_signal_fence(std::memory_order_release);
   openList = &f;
 }
 
