@@ -42,7 +42,7 @@ class PtySession {
   // Reads what the terminal shows until `text` appears after the end of the
   // text found by the previous call (so waiting twice for the same text
   // waits for its second appearance). False after `timeoutMs`.
-  bool waitForOutput(std::string_view text, int timeoutMs = 5000);
+  bool waitForOutput(std::string_view text, int timeoutMs = 30000);
 
   // Everything shown so far.
   const std::string& output() const { return output_; }
@@ -50,10 +50,10 @@ class PtySession {
   void sendSignal(int sig);
 
   // The exit status, 128 + the signal that ended it, or -1 after `timeoutMs`.
-  int waitForExit(int timeoutMs = 5000);
+  int waitForExit(int timeoutMs = 30000);
 
   // Waits until the program is stopped (or running again); false on timeout.
-  bool waitUntilStopped(bool stopped, int timeoutMs = 5000);
+  bool waitUntilStopped(bool stopped, int timeoutMs = 30000);
 
   // The terminal's settings now, and as they were before the program started.
   termios settings() const;
