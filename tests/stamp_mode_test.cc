@@ -89,30 +89,35 @@ const NameCase nameCases[] = {
 INSTANTIATE_TEST_SUITE_P(CommandLines, StampNames, ::testing::ValuesIn(nameCases),
                          [](const auto& p) { return std::string(p.param.testName); });
 
-TEST(StampMode, PlusFirstRaisesFiveAndTouchesNothing) {
+struct RefusedCase {
+  const char* name;
+  std::vector<std::string> args;
+  int number;
+};
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class StampRefused : public ::testing::TestWithParam<RefusedCase> {};
+
+// Refused before any file is touched: the report, its number as the exit
+// status, nothing created.
+TEST_P(StampRefused, ReportsTheNumberAndTouchesNothing) {
+  const RefusedCase& c = GetParam();
   TempDir dir;
-  const ProgramRun run = runKelvndr({.args = {"+JOHN"}, .directory = dir.path()});
-  EXPECT_EQ(run.output, reportOnly(5));
-  EXPECT_EQ(run.exitStatus, 5);
+  const ProgramRun run = runKelvndr({.args = c.args, .directory = dir.path()});
+  EXPECT_EQ(run.output, reportOnly(c.number));
+  EXPECT_EQ(run.exitStatus, c.number);
   EXPECT_TRUE(dir.entries().empty());
 }
 
-TEST(StampMode, OneCharacterBeforeThePlusIsAnEmptyName) {
-  TempDir dir;
-  const ProgramRun run = runKelvndr({.args = {"X+JOHN"}, .directory = dir.path()});
-  EXPECT_EQ(run.output, reportOnly(52));
-  EXPECT_EQ(run.exitStatus, 52);
-  EXPECT_TRUE(dir.entries().empty());
-}
-
-TEST(StampMode, MissingDirectoryIsSeventySix) {
-  TempDir dir;
-  const ProgramRun run =
-      runKelvndr({.args = {"nodir/reply.msg", "+JOHN"}, .directory = dir.path()});
-  EXPECT_EQ(run.output, reportOnly(76));
-  EXPECT_EQ(run.exitStatus, 76);
-  EXPECT_TRUE(dir.entries().empty());
-}
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, StampRefused,
+    ::testing::Values(RefusedCase{"PlusFirstRaisesFive", {"+JOHN"}, 5},
+                      RefusedCase{"OneCharacterBeforeThePlusIsAnEmptyName", {"X+JOHN"}, 52},
+                      RefusedCase{
+                          "MissingDirectoryIsSeventySix", {"nodir/reply.msg", "+JOHN"}, 76}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(StampMode, TwoRunsAddFourLines) {
   TempDir dir;

@@ -47,14 +47,6 @@ int writeOutGathered() {
 }
 
 int gatherOutput(const char* bytes, std::size_t size) {
-  // One byte into a buffer already started: the way of a progress dot.
-  if (const auto used = static_cast<std::size_t>(gathered);
-      size == 1 && used != 0 && used < capacity) {
-    buffer[used] = *bytes;
-    std::atomic_signal_fence(std::memory_order_release);
-    gathered = static_cast<sig_atomic_t>(used + 1);
-    return 0;
-  }
   int firstError = 0;
   while (size > 0) {
     std::size_t used = static_cast<std::size_t>(gathered);

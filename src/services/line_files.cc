@@ -52,6 +52,12 @@ OpenFile& openRecord(int fileNumber) {
   return *f;
 }
 
+OpenFile& writableRecord(int fileNumber) {
+  OpenFile& f = openRecord(fileNumber);
+  if (f.mode == Mode::reading) raiseError(E::badFileMode);
+  return f;
+}
+
 // Puts the record on the open list in `mode`, fresh.
 void begin(OpenFile& f, Mode mode) {
   f.mode = mode;
@@ -74,26 +80,40 @@ void begin(OpenFile& f, Mode mode) {
   openList = &f;
 }
 
-// The same file must not be written under two numbers: not the same file
-// (when it exists), nor the same name being written.
-void checkNotOpenElsewhere(const host::FileStatus* status, const Text& path) {
+// The same file must not be changed under two numbers: no other number may
+// be writing to the name, nor have the file itself open.
+void checkNameNotBeingWritten(const Text& path) {
   for (const OpenFile* f = openList; f != nullptr; f = f->nextOpen) {
-    if (status != nullptr && f->identified && f->status.device == status->device &&
-        f->status.inode == status->inode) {
-      raiseError(E::fileAlreadyOpen);
-    }
     if (f->mode == Mode::writing && f->path == path) raiseError(E::fileAlreadyOpen);
   }
 }
 
-// The check for a file about to be locked for changing.
-auto notOpenElsewhere(const Text& path) {
-  return [&path](const host::FileStatus& status) { checkNotOpenElsewhere(&status, path); };
+void checkFileNotOpen(const host::FileStatus& status) {
+  for (const OpenFile* f = openList; f != nullptr; f = f->nextOpen) {
+    if (f->identified && f->status.device == status.device && f->status.inode == status.inode) {
+      raiseError(E::fileAlreadyOpen);
+    }
+  }
+}
+
+// What the name names, checked: the host's path with symbolic links
+// followed, and whether there is an entry under it.
+ResolvedName targetOf(const Text& name, const Text& typed, Opening opening) {
+  const Text checked = checkedName(name);
+  ResolvedName resolved = resolveName(fileSystem(), checked, typed, opening);
+  if (resolved.isLink) resolved.path = followLinks(fileSystem(), resolved.path, opening);
+  return resolved;
 }
 
 // Bytes go to the host in whole blocks; the rest waits for more or for the
 // close.
 void put(OpenFile& f, std::string_view bytes) {
+  // Most lines fit in the block as it is.
+  if (f.pending + bytes.size() <= f.blockCapacity) {
+    if (!bytes.empty()) std::memcpy(f.block.get() + f.pending, bytes.data(), bytes.size());
+    f.pending += bytes.size();
+    return;
+  }
   while (!bytes.empty()) {
     if (f.pending == fileBlockSize) sendPending(f);
     // A short file never needs the whole block.
@@ -209,38 +229,33 @@ void openForReading(const Text& name, int fileNumber) {
 
 void openForReading(const Text& name, int fileNumber, const Text& typed) {
   OpenFile& f = freeRecord(fileNumber);
-  const Text checked = checkedName(name);
-  const ResolvedName resolved = resolveName(fileSystem(), checked, typed, Opening::reading);
-  if (!resolved.exists) raiseError(E::fileNotFound);
+  const ResolvedName target = targetOf(name, typed, Opening::reading);
+  if (!target.exists) raiseError(E::fileNotFound);
   LockedFile file;
-  const int error = openLocked(fileSystem(), resolved.path, host::Access::readOnly,
+  const int error = openLocked(fileSystem(), target.path, host::Access::readOnly,
                                host::LockKind::shared, Opening::reading, file);
   if (error != 0) raiseError(openRefusal(error, Opening::reading));
   begin(f, Mode::reading);
   f.fd = file.fd;
   f.status = file.status;
   f.identified = true;
-  f.path =
-      resolved.isLink ? followLinks(fileSystem(), resolved.path, Opening::reading) : resolved.path;
+  f.path = target.path;
 }
 
 void openForWriting(const Text& name, int fileNumber) {
   OpenFile& f = freeRecord(fileNumber);
-  const Text checked = checkedName(name);
-  const ResolvedName resolved = resolveName(fileSystem(), checked, checked, Opening::writing);
-  const Text target =
-      resolved.isLink ? followLinks(fileSystem(), resolved.path, Opening::writing) : resolved.path;
-  checkNotOpenElsewhere(nullptr, target);
+  const ResolvedName target = targetOf(name, name, Opening::writing);
+  checkNameNotBeingWritten(target.path);
   LockedFile old;
-  if (resolved.exists) {
+  if (target.exists) {
     const int error =
-        openLocked(fileSystem(), target, host::Access::writeOnly, host::LockKind::exclusive,
-                   Opening::writing, old, notOpenElsewhere(target));
+        openLocked(fileSystem(), target.path, host::Access::writeOnly, host::LockKind::exclusive,
+                   Opening::writing, old, checkFileNotOpen);
     // A link to nothing: created as a new file.
     if (error != 0 && error != ENOENT) raiseError(openRefusal(error, Opening::writing));
   }
   begin(f, Mode::writing);
-  f.path = target;
+  f.path = target.path;
   f.lockedOld = old.fd;
   if (old.fd >= 0) {
     f.status = old.status;
@@ -252,10 +267,9 @@ void openForWriting(const Text& name, int fileNumber) {
 void openForRewriting(const FileSnapshot& snapshot, int fileNumber) {
   OpenFile& f = freeRecord(fileNumber);
   LockedFile old;
-  checkNotOpenElsewhere(nullptr, snapshot.path);
-  const int error =
-      openLocked(fileSystem(), snapshot.path, host::Access::readWrite, host::LockKind::exclusive,
-                 Opening::writing, old, notOpenElsewhere(snapshot.path));
+  checkNameNotBeingWritten(snapshot.path);
+  const int error = openLocked(fileSystem(), snapshot.path, host::Access::readWrite,
+                               host::LockKind::exclusive, Opening::writing, old, checkFileNotOpen);
   // Gone since it was read: changed as much as a file can be.
   if (error == ENOENT) raiseError(E::permissionDenied);
   if (error != 0) raiseError(openRefusal(error, Opening::writing));
@@ -277,16 +291,12 @@ void openForAppending(const Text& name, int fileNumber) {
 
 void openForAppending(const Text& name, int fileNumber, const Text& typed) {
   OpenFile& f = freeRecord(fileNumber);
-  const Text checked = checkedName(name);
-  const ResolvedName resolved = resolveName(fileSystem(), checked, typed, Opening::appending);
-  const Text target = resolved.isLink ? followLinks(fileSystem(), resolved.path, Opening::appending)
-                                      : resolved.path;
-  checkNotOpenElsewhere(nullptr, target);
-  const auto check = notOpenElsewhere(target);
+  const ResolvedName target = targetOf(name, typed, Opening::appending);
+  checkNameNotBeingWritten(target.path);
   begin(f, Mode::appending);
-  f.path = target;
+  f.path = target.path;
   try {
-    startAppend(f, check);
+    startAppend(f, checkFileNotOpen);
   } catch (...) {
     release(f);
     throw;
@@ -326,25 +336,13 @@ FileSnapshot snapshotOf(int fileNumber) {
 }
 
 void writeText(int fileNumber, std::string_view t) {
-  OpenFile& f = openRecord(fileNumber);
-  if (f.mode == Mode::reading) raiseError(E::badFileMode);
-  put(f, t);
+  put(writableRecord(fileNumber), t);
 }
 
 void writeLine(int fileNumber, std::string_view t) {
-  OpenFile& f = openRecord(fileNumber);
-  if (f.mode == Mode::reading) raiseError(E::badFileMode);
-  const std::string_view end = lineEndBytes(f.lineEnds);
-  // Most lines fit in the block as it is: the short way.
-  if (f.pending + t.size() + end.size() <= f.blockCapacity) {
-    char* at = f.block.get() + f.pending;
-    if (!t.empty()) std::memcpy(at, t.data(), t.size());
-    std::memcpy(at + t.size(), end.data(), end.size());
-    f.pending += t.size() + end.size();
-    return;
-  }
+  OpenFile& f = writableRecord(fileNumber);
   put(f, t);
-  put(f, end);
+  put(f, lineEndBytes(f.lineEnds));
 }
 
 namespace {

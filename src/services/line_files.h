@@ -25,6 +25,7 @@
 
 #include "base/vocabulary.h"
 #include "platform/host_files.h"
+#include "services/file_bytes.h"
 #include "services/line_splitting.h"
 
 namespace kelvndr {

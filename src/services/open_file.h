@@ -10,6 +10,7 @@
 
 #include "base/vocabulary.h"
 #include "platform/host_files.h"
+#include "services/file_bytes.h"
 #include "services/line_splitting.h"
 
 namespace kelvndr {

@@ -66,14 +66,14 @@ bool stillAsRead(const LockedFile& file, const FileSnapshot& snapshot) {
 }
 
 void startRewrite(OpenFile& f, LineEnds ends) {
-  if (f.path.size() + 32 >= maxPath) {
-    release(f);
-    raiseError(E::badFileName);
-  }
   registerCleanup();
   f.lineEnds = ends;
   for (int attempt = 0;; ++attempt) {
     f.temporary = temporaryName(f.path, attempt);
+    if (f.temporary.size() >= maxPath) {
+      release(f);
+      raiseError(E::badFileName);
+    }
     // Set first: a fatal signal between the creation and the next line
     // still removes the new file.
     f.undoPending = 1;
