@@ -93,13 +93,6 @@ void installHandler(int sig, void (*handler)(int), int flags) {
   if (old.sa_handler == SIG_IGN && sig != SIGCONT) sigaction(sig, &old, nullptr);
 }
 
-void changeFatalSignals(int how) {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int sig : fatalSignals) sigaddset(&set, sig);
-  sigprocmask(how, &set, nullptr);
-}
-
 }  // namespace
 
 void installSignalHandlers() {
@@ -120,14 +113,6 @@ void setSignalOutput(void (*writeOut)()) {
 
 void setContinueOutput(void (*showAgain)()) {
   continueOutput.store(showAgain);
-}
-
-void blockFatalSignals() {
-  changeFatalSignals(SIG_BLOCK);
-}
-
-void unblockFatalSignals() {
-  changeFatalSignals(SIG_UNBLOCK);
 }
 
 }  // namespace kelvndr

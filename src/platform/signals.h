@@ -24,9 +24,4 @@ void setSignalOutput(void (*writeOut)());
 // it waits on). Must be async-signal-safe.
 void setContinueOutput(void (*showAgain)());
 
-// Blocks and unblocks the fatal signals around a step that must not be cut
-// in two (renaming a finished file into place).
-void blockFatalSignals();
-void unblockFatalSignals();
-
 }  // namespace kelvndr

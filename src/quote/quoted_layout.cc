@@ -1,5 +1,7 @@
 #include "quote/quoted_layout.h"
 
+#include <functional>
+
 #include "services/console.h"
 #include "services/line_files.h"
 #include "services/text.h"
@@ -18,8 +20,8 @@ Text boxBorder(int leftCorner, int rightCorner) {
   return joinText(joinText(border, repeatChar(38, 205)), charText(rightCorner));
 }
 
-}  // namespace
-
+// Each step of the copy of the message lines, handed to `step` as it is
+// taken (see copySteps).
 void forEachCopyStep(const LineStore& store, const std::function<void(int)>& step) {
   const int lineCount = store.count();
   int index = firstMessageLine;
@@ -40,12 +42,8 @@ void forEachCopyStep(const LineStore& store, const std::function<void(int)>& ste
   }
 }
 
-std::vector<int> copySteps(const LineStore& store) {
-  std::vector<int> steps;
-  forEachCopyStep(store, [&](int slot) { steps.push_back(slot); });
-  return steps;
-}
-
+// The lines before the box's message lines: the banner line, the three
+// centred intro lines, an empty line and the box top.
 std::vector<Text> headLines(const MessageFields& fields) {
   const Text dateIntro = joinText("In A Message Written On ", fields.date);
   const Text subjectIntro = joinText(joinText("Regarding (", fields.subject), ")");
@@ -54,8 +52,17 @@ std::vector<Text> headLines(const MessageFields& fields) {
           boxBorder(201, 187)};
 }
 
+// The line after the message lines.
 Text boxBottom() {
   return boxBorder(200, 188);
+}
+
+}  // namespace
+
+std::vector<int> copySteps(const LineStore& store) {
+  std::vector<int> steps;
+  forEachCopyStep(store, [&](int slot) { steps.push_back(slot); });
+  return steps;
 }
 
 std::vector<Text> quotedLines(const LineStore& store, const MessageFields& fields) {

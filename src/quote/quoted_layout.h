@@ -3,7 +3,6 @@
 // box around the message lines that the copy rules select.
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "quote/message_reading.h"
@@ -16,15 +15,6 @@ namespace kelvndr {
 // read is the empty text, so a copy that runs past the last line stays in
 // bounds.
 std::vector<int> copySteps(const LineStore& store);
-// The same steps, each handed to `step` as it is taken.
-void forEachCopyStep(const LineStore& store, const std::function<void(int)>& step);
-
-// The lines before the box's message lines: the banner line, the three
-// centred intro lines, an empty line and the box top.
-std::vector<Text> headLines(const MessageFields& fields);
-
-// The line after them: the box bottom.
-Text boxBottom();
 
 // Every line of the quoted message, in order.
 std::vector<Text> quotedLines(const LineStore& store, const MessageFields& fields);
