@@ -105,15 +105,10 @@ ResolvedName targetOf(const Text& name, const Text& typed, Opening opening) {
   return resolved;
 }
 
-// Bytes go to the host in whole blocks; the rest waits for more or for the
+// Bytes that do not fit the block as it is: the block grows to its full
+// size, and full blocks go to the host; the rest waits for more or for the
 // close.
-void put(OpenFile& f, std::string_view bytes) {
-  // Most lines fit in the block as it is.
-  if (f.pending + bytes.size() <= f.blockCapacity) {
-    if (!bytes.empty()) std::memcpy(f.block.get() + f.pending, bytes.data(), bytes.size());
-    f.pending += bytes.size();
-    return;
-  }
+void putAcrossBlocks(OpenFile& f, std::string_view bytes) {
   while (!bytes.empty()) {
     if (f.pending == fileBlockSize) sendPending(f);
     // A short file never needs the whole block.
@@ -130,6 +125,16 @@ void put(OpenFile& f, std::string_view bytes) {
     f.pending += n;
     bytes.remove_prefix(n);
   }
+}
+
+// Most lines fit in the block as it is.
+void put(OpenFile& f, std::string_view bytes) {
+  if (f.pending + bytes.size() > f.blockCapacity) {
+    putAcrossBlocks(f, bytes);
+    return;
+  }
+  if (!bytes.empty()) std::memcpy(f.block.get() + f.pending, bytes.data(), bytes.size());
+  f.pending += bytes.size();
 }
 
 // Reads every byte of the file, once, the first time its data is looked at,
