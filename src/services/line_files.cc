@@ -127,8 +127,9 @@ void putAcrossBlocks(OpenFile& f, std::string_view bytes) {
   }
 }
 
-// Most lines fit in the block as it is.
-void put(OpenFile& f, std::string_view bytes) {
+// Most lines fit in the block as it is. Inline: a long message puts twice
+// a line.
+inline void put(OpenFile& f, std::string_view bytes) {
   if (f.pending + bytes.size() > f.blockCapacity) {
     putAcrossBlocks(f, bytes);
     return;
