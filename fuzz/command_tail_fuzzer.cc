@@ -5,8 +5,8 @@
 
 #include "app/error_trap.h"
 #include "app/startup.h"
+#include "base/text.h"
 #include "fuzz_support.h"
-#include "services/text.h"
 #include "stamp/signature_stamp.h"
 
 using kelvndr::Text;

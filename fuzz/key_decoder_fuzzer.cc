@@ -8,8 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "console/key_decoder.h"
 #include "fuzz_support.h"
-#include "services/key_decoder.h"
 
 using kelvndr::Decoded;
 using kelvndr::DecodeStatus;

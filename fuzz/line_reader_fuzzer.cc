@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/error_trap.h"
+#include "files/line_files.h"
 #include "fuzz_support.h"
 #include "raises.h"
-#include "services/line_files.h"
 
 using kelvndr::Text;
 

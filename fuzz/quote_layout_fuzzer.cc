@@ -8,12 +8,12 @@
 #include <cstdint>
 
 #include "app/error_trap.h"
+#include "base/text.h"
+#include "files/line_files.h"
 #include "fuzz_support.h"
+#include "quote/line_store.h"
 #include "quote/message_reading.h"
 #include "quote/quoted_layout.h"
-#include "services/line_files.h"
-#include "services/line_store.h"
-#include "services/text.h"
 
 using kelvndr::Text;
 

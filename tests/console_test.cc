@@ -1,7 +1,7 @@
 // Console output on redirected standard output: fd 1 is pointed at a file
 // while the console writes, and the bytes that reached it once written out
 // are compared.
-#include "services/console.h"
+#include "console/console.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

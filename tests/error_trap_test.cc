@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "expected_texts.h"
-#include "services/console.h"
-#include "services/line_files.h"
+#include "files/line_files.h"
 #include "test_files.h"
 
 namespace kelvndr {

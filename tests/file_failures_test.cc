@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "files/line_files.h"
 #include "platform/terminal.h"
 #include "raises.h"
-#include "services/line_files.h"
 #include "test_files.h"
 
 namespace kelvndr {

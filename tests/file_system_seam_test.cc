@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "failing_file_system.h"
+#include "files/line_files.h"
 #include "raises.h"
-#include "services/line_files.h"
 #include "test_files.h"
 
 namespace kelvndr {

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "app/error_trap.h"
-#include "services/console.h"
-#include "services/keyboard.h"
+#include "console/console.h"
+#include "console/keyboard.h"
 
 int main(int argc, char** argv) {
   using namespace kelvndr;

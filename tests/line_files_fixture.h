@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "services/line_files.h"
+#include "files/line_files.h"
 #include "test_files.h"
 
 namespace kelvndr::testing {

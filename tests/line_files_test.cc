@@ -1,4 +1,4 @@
-#include "services/line_files.h"
+#include "files/line_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "services/line_store.h"
+#include "quote/line_store.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "quote/line_store.h"
 #include "quote/message_reading.h"
 #include "raises.h"
-#include "services/line_store.h"
 #include "test_files.h"
 
 namespace kelvndr {

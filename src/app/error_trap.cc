@@ -4,9 +4,9 @@
 #include <new>
 #include <stdexcept>
 
-#include "services/console.h"
-#include "services/keyboard.h"
-#include "services/line_files.h"
+#include "console/console.h"
+#include "console/keyboard.h"
+#include "files/line_files.h"
 
 namespace kelvndr {
 

@@ -3,8 +3,8 @@
 
 #include "app/error_trap.h"
 #include "app/startup.h"
+#include "console/console.h"
 #include "platform/descriptor_io.h"
-#include "services/console.h"
 
 int main(int argc, char** argv) {
   kelvndr::guardStandardDescriptors();

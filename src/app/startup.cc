@@ -1,10 +1,10 @@
 #include "app/startup.h"
 
+#include "base/text.h"
+#include "console/console.h"
 #include "platform/cp437.h"
 #include "platform/terminal.h"
 #include "quote/message_reading.h"
-#include "services/console.h"
-#include "services/text.h"
 #include "stamp/signature_stamp.h"
 
 namespace kelvndr {

@@ -10,7 +10,7 @@
 // No colour sequence at all when TERM is dumb or unset, or NO_COLOR is set.
 //
 // Sequences read, keys only (the whole table, with rxvt's and the Linux
-// console's forms, is at the top of services/key_decoder.cc):
+// console's forms, is at the top of console/key_decoder.cc):
 //   ESC [ A .. D, ESC O A .. D   cursor keys       ESC [ n ~    editing keys, F5 up
 //   ESC O P .. S                 F1 to F4          ESC [ 1 ; m X  with modifiers
 //   ESC letter                   Alt with a key    UTF-8        typed characters

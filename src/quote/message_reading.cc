@@ -2,10 +2,10 @@
 
 #include <optional>
 
+#include "base/text.h"
+#include "console/console.h"
+#include "console/keyboard.h"
 #include "quote/quoted_layout.h"
-#include "services/console.h"
-#include "services/keyboard.h"
-#include "services/text.h"
 
 namespace kelvndr {
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "base/vocabulary.h"
-#include "services/line_files.h"
-#include "services/line_store.h"
+#include "files/line_files.h"
+#include "quote/line_store.h"
 
 namespace kelvndr {
 

@@ -1,8 +1,8 @@
 #include "stamp/signature_stamp.h"
 
-#include "services/console.h"
-#include "services/line_files.h"
-#include "services/text.h"
+#include "base/text.h"
+#include "console/console.h"
+#include "files/line_files.h"
 
 namespace kelvndr {
 

@@ -24,9 +24,9 @@
 #include <string_view>
 
 #include "base/vocabulary.h"
+#include "files/file_bytes.h"
+#include "files/line_splitting.h"
 #include "platform/host_files.h"
-#include "services/file_bytes.h"
-#include "services/line_splitting.h"
 
 namespace kelvndr {
 

@@ -1,9 +1,9 @@
-#include "services/file_names.h"
+#include "files/file_names.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "services/text.h"
+#include "base/text.h"
 
 namespace kelvndr {
 

@@ -1,4 +1,4 @@
-#include "services/line_splitting.h"
+#include "files/line_splitting.h"
 
 #include <algorithm>
 #include <cstring>

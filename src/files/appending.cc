@@ -1,11 +1,11 @@
-#include "services/appending.h"
+#include "files/appending.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "services/file_errors.h"
-#include "services/file_locks.h"
+#include "files/file_errors.h"
+#include "files/file_locks.h"
 
 namespace kelvndr {
 

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "services/open_file.h"
+#include "files/open_file.h"
 
 namespace kelvndr {
 

@@ -1,11 +1,11 @@
 // The keys: from a terminal in single-key mode, decoded by key_decoder; or
 // from redirected input, a byte a key.
-#include "services/keyboard.h"
+#include "console/keyboard.h"
 
+#include "console/console.h"
+#include "console/key_decoder.h"
 #include "platform/descriptor_io.h"
 #include "platform/terminal.h"
-#include "services/console.h"
-#include "services/key_decoder.h"
 
 namespace kelvndr {
 

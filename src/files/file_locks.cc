@@ -1,4 +1,4 @@
-#include "services/file_locks.h"
+#include "files/file_locks.h"
 
 #include <cerrno>
 

@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "base/vocabulary.h"
+#include "files/file_errors.h"
 #include "platform/host_files.h"
-#include "services/file_errors.h"
 
 namespace kelvndr {
 

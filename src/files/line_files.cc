@@ -1,4 +1,4 @@
-#include "services/line_files.h"
+#include "files/line_files.h"
 
 #include <algorithm>
 #include <atomic>
@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "base/errors.h"
+#include "files/appending.h"
+#include "files/file_locks.h"
+#include "files/file_names.h"
+#include "files/open_file.h"
+#include "files/safe_rewrite.h"
 #include "platform/signals.h"
-#include "services/appending.h"
-#include "services/file_locks.h"
-#include "services/file_names.h"
-#include "services/open_file.h"
-#include "services/safe_rewrite.h"
 
 namespace kelvndr {
 

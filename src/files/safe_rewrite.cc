@@ -1,4 +1,4 @@
-#include "services/safe_rewrite.h"
+#include "files/safe_rewrite.h"
 
 #include <unistd.h>
 
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "services/file_errors.h"
-#include "services/file_names.h"
+#include "files/file_errors.h"
+#include "files/file_names.h"
 
 namespace kelvndr {
 

@@ -21,7 +21,7 @@
 //   ESC alone                Esc, once no further byte came within the delay
 // Anything else that starts with ESC [ or ESC O is read to its final byte and
 // dropped.
-#include "services/key_decoder.h"
+#include "console/key_decoder.h"
 
 #include <span>
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/vocabulary.h"
-#include "services/file_bytes.h"
+#include "files/file_bytes.h"
 
 namespace kelvndr {
 

@@ -1,4 +1,4 @@
-#include "services/console.h"
+#include "console/console.h"
 
 #include <signal.h>
 
@@ -6,13 +6,13 @@
 #include <cerrno>
 
 #include "base/errors.h"
+#include "base/text.h"
+#include "console/keyboard.h"
 #include "platform/cp437.h"
 #include "platform/descriptor_io.h"
 #include "platform/gathered_output.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
-#include "services/keyboard.h"
-#include "services/text.h"
 
 namespace kelvndr {
 

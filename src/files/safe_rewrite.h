@@ -4,9 +4,9 @@
 // a fatal signal drops the new file and the old one stays as it was.
 #pragma once
 
-#include "services/file_locks.h"
-#include "services/line_files.h"
-#include "services/open_file.h"
+#include "files/file_locks.h"
+#include "files/line_files.h"
+#include "files/open_file.h"
 
 namespace kelvndr {
 
