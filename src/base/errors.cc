@@ -34,8 +34,12 @@ constexpr Meaning meanings[] = {
 
 }  // namespace
 
-void raiseError(ErrorNumber number) {
-  throw ProgramError{number};
+const char* ProgramError::what() const noexcept {
+  return errorMeaning(numberOf(number));
+}
+
+void raiseError(ErrorNumber number, int cause) {
+  throw ProgramError(number, cause);
 }
 
 const char* errorMeaning(int number) {

@@ -3,6 +3,8 @@
 // caller checks results.
 #pragma once
 
+#include <exception>
+
 #include "base/vocabulary.h"
 
 namespace kelvndr {
@@ -32,11 +34,17 @@ enum class ErrorNumber : int {
 };
 
 // What raiseError throws. Nothing but the error trap (and tests) catches it.
-struct ProgramError {
+// `cause` is the errno of the host call whose failure led to the number, or
+// 0 where no host call failed (a name rule, a lock not had in time).
+struct ProgramError : std::exception {
+  ProgramError(ErrorNumber n, int hostCause) : number(n), cause(hostCause) {}
+  const char* what() const noexcept override;
+
   ErrorNumber number;
+  int cause = 0;
 };
 
-[[noreturn]] void raiseError(ErrorNumber number);
+[[noreturn]] void raiseError(ErrorNumber number, int cause = 0);
 
 // The number as the report shows it.
 constexpr int numberOf(ErrorNumber number) {

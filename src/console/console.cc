@@ -84,7 +84,7 @@ void checkWrite(int error) {
   if (error == EIO && !console.outputIsTerminal && !console.outputFaulted) {
     console.outputFaulted = true;
     dropGathered();
-    raiseError(ErrorNumber::deviceIoError);
+    raiseError(ErrorNumber::deviceIoError, error);
   }
 }
 

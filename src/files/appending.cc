@@ -20,7 +20,8 @@ constexpr int openAttempts = 8;
 [[noreturn]] void failRead(OpenFile& f, int error) {
   fileSystem().closeHandle(f.fd);
   f.fd = -1;
-  raiseError(error != 0 ? transferFailure(error) : E::deviceIoError);
+  if (error != 0) raiseTransferFailure(error);
+  raiseError(E::deviceIoError, EIO);  // the file ended before its size
 }
 
 // The line ends of the file's data (its bytes before the first byte 26),
@@ -68,11 +69,11 @@ bool openOrCreate(OpenFile& f, LockedFile& file,
                                host::LockKind::exclusive, Opening::appending, file, check);
   if (error == 0) return true;
   // A link to nothing: created as a new file.
-  if (error != ENOENT) raiseError(openRefusal(error, Opening::appending));
+  if (error != ENOENT) raiseOpenRefusal(error, Opening::appending);
   int fd = -1;
   const int createError = fileSystem().createNew(f.path.c_str(), fd);
   if (createError == EEXIST) return false;  // another run made it first
-  if (createError != 0) raiseError(openRefusal(createError, Opening::appending));
+  if (createError != 0) raiseOpenRefusal(createError, Opening::appending);
   f.created = true;
   lockCreated(fileSystem(), fd, file);
   return true;
@@ -85,7 +86,7 @@ void startAppend(OpenFile& f, const std::function<void(const host::FileStatus&)>
   LockedFile file;
   for (int attempt = 0;; ++attempt) {
     if (openOrCreate(f, file, check)) break;
-    if (attempt + 1 == openAttempts) raiseError(openRefusal(EACCES, Opening::appending));
+    if (attempt + 1 == openAttempts) raiseOpenRefusal(EACCES, Opening::appending);
   }
   f.fd = file.fd;
   f.status = file.status;
@@ -103,7 +104,7 @@ void finishAppend(OpenFile& f) {
   const int error = fileSystem().syncFile(f.fd);
   if (error != 0) {
     abandon(f);
-    raiseError(transferFailure(error));
+    raiseTransferFailure(error);
   }
   f.undoPending = 0;
   release(f);

@@ -71,4 +71,12 @@ ErrorNumber transferFailure(int hostError) {
   return otherTransferFailure;
 }
 
+void raiseOpenRefusal(int hostError, Opening opening) {
+  raiseError(openRefusal(hostError, opening), hostError);
+}
+
+void raiseTransferFailure(int hostError) {
+  raiseError(transferFailure(hostError), hostError);
+}
+
 }  // namespace kelvndr

@@ -14,4 +14,8 @@ ErrorNumber openRefusal(int hostError, Opening opening);
 // Reading, writing, syncing, renaming into place or locking failed.
 ErrorNumber transferFailure(int hostError);
 
+// Raise the number of the failure, with the host's errno as its cause.
+[[noreturn]] void raiseOpenRefusal(int hostError, Opening opening);
+[[noreturn]] void raiseTransferFailure(int hostError);
+
 }  // namespace kelvndr

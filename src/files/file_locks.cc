@@ -29,7 +29,7 @@ Lock lockUntil(host::FileSystem& fs, int fd, host::LockKind kind, long long dead
     if (error == ENOLCK || error == EOPNOTSUPP) return Lock::none;
     if (error != EWOULDBLOCK) {
       fs.closeHandle(fd);
-      raiseError(transferFailure(error));
+      raiseTransferFailure(error);
     }
     if (monotonicMilliseconds() >= deadline) {
       fs.closeHandle(fd);
@@ -61,7 +61,7 @@ int openLocked(host::FileSystem& fs, const Text& path, host::Access access, host
     const int statusError = fs.statusOf(fd, status);
     if (statusError != 0) {
       fs.closeHandle(fd);
-      raiseError(openRefusal(statusError, opening));
+      raiseOpenRefusal(statusError, opening);
     }
     checkRegular(fs, fd, status);
     if (check) {
@@ -105,7 +105,7 @@ void lockCreated(host::FileSystem& fs, int fd, LockedFile& file) {
   const int error = fs.statusOf(fd, file.status);
   if (error != 0) {
     fs.closeHandle(fd);
-    raiseError(transferFailure(error));
+    raiseTransferFailure(error);
   }
 }
 

@@ -37,7 +37,7 @@ bool entryExists(host::FileSystem& fs, const Text& path, Opening opening, host::
   host::FileStatus status;
   const int error = fs.entryStatus(path.c_str(), status);
   if (error == ENOENT) return false;
-  if (error != 0) raiseError(openRefusal(error, opening));
+  if (error != 0) raiseOpenRefusal(error, opening);
   kind = status.kind;
   return true;
 }
@@ -63,7 +63,7 @@ FoundEntry findComponent(host::FileSystem& fs, const Text& directory, const Text
   Text found;
   const int error = fs.findEntryIgnoringCase(directory, upper, found);
   if (error == ENOENT) return entry;
-  if (error != 0) raiseError(openRefusal(error, opening));
+  if (error != 0) raiseOpenRefusal(error, opening);
   if (!entryExists(fs, joinPath(directory, found), opening, entry.kind)) return entry;
   entry.name = found;
   return entry;
@@ -165,15 +165,15 @@ Text followLinks(host::FileSystem& fs, Text path, Opening opening) {
     host::FileStatus status;
     const int error = fs.entryStatus(path.c_str(), status);
     if (error == ENOENT) return path;
-    if (error != 0) raiseError(openRefusal(error, opening));
+    if (error != 0) raiseOpenRefusal(error, opening);
     if (status.kind != host::EntryKind::symbolicLink) return path;
     Text target;
     const int linkError = fs.linkTarget(path.c_str(), target);
-    if (linkError != 0) raiseError(openRefusal(linkError, opening));
+    if (linkError != 0) raiseOpenRefusal(linkError, opening);
     path = (!target.empty() && target[0] == '/') ? target : joinPath(directoryOf(path), target);
     if (path.size() >= maxPath) raiseError(E::badFileName);
   }
-  raiseError(openRefusal(ELOOP, opening));
+  raiseOpenRefusal(ELOOP, opening);
 }
 
 }  // namespace kelvndr

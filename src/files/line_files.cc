@@ -151,7 +151,7 @@ void load(OpenFile& f) {
     std::size_t got = 0;
     const int error =
         fileSystem().readAt(f.fd, bytes->data() + have, want, static_cast<off_t>(have), got);
-    if (error != 0) raiseError(transferFailure(error));
+    if (error != 0) raiseTransferFailure(error);
     have += got;
     if (got < want || have > mostBytesRead) break;
     want = std::min(fileBlockSize, mostBytesRead + 1 - have);  // the file grew while it was read
@@ -213,7 +213,7 @@ void sendPending(OpenFile& f) {
   const int error = fileSystem().writeAt(f.fd, f.block.get(), f.pending, f.position);
   if (error != 0) {
     abandon(f);
-    raiseError(transferFailure(error));
+    raiseTransferFailure(error);
   }
   f.position += static_cast<off_t>(f.pending);
   f.pending = 0;
@@ -240,7 +240,7 @@ void openForReading(const Text& name, int fileNumber, const Text& typed) {
   LockedFile file;
   const int error = openLocked(fileSystem(), target.path, host::Access::readOnly,
                                host::LockKind::shared, Opening::reading, file);
-  if (error != 0) raiseError(openRefusal(error, Opening::reading));
+  if (error != 0) raiseOpenRefusal(error, Opening::reading);
   begin(f, Mode::reading);
   f.fd = file.fd;
   f.status = file.status;
@@ -258,7 +258,7 @@ void openForWriting(const Text& name, int fileNumber) {
         openLocked(fileSystem(), target.path, host::Access::writeOnly, host::LockKind::exclusive,
                    Opening::writing, old, checkFileNotOpen);
     // A link to nothing: created as a new file.
-    if (error != 0 && error != ENOENT) raiseError(openRefusal(error, Opening::writing));
+    if (error != 0 && error != ENOENT) raiseOpenRefusal(error, Opening::writing);
   }
   begin(f, Mode::writing);
   f.path = target.path;
@@ -278,7 +278,7 @@ void openForRewriting(const FileSnapshot& snapshot, int fileNumber) {
                                host::LockKind::exclusive, Opening::writing, old, checkFileNotOpen);
   // Gone since it was read: changed as much as a file can be.
   if (error == ENOENT) raiseError(E::permissionDenied);
-  if (error != 0) raiseError(openRefusal(error, Opening::writing));
+  if (error != 0) raiseOpenRefusal(error, Opening::writing);
   begin(f, Mode::writing);
   f.path = snapshot.path;
   f.lockedOld = old.fd;

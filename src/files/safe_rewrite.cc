@@ -55,7 +55,7 @@ bool stillAsRead(const LockedFile& file, const FileSnapshot& snapshot) {
     std::size_t got = 0;
     const int error =
         fileSystem().readAt(file.fd, buffer.get(), block, static_cast<off_t>(at), got);
-    if (error != 0) raiseError(transferFailure(error));
+    if (error != 0) raiseTransferFailure(error);
     const std::size_t compared = std::min(got, bytes.size() - at);
     if (std::memcmp(buffer.get(), bytes.data() + at, compared) != 0) return false;
     at += compared;
@@ -86,14 +86,14 @@ void startRewrite(OpenFile& f, LineEnds ends) {
     f.undoPending = 0;
     if (error != EEXIST || attempt + 1 == creationAttempts) {
       release(f);
-      raiseError(openRefusal(error, Opening::writing));
+      raiseOpenRefusal(error, Opening::writing);
     }
   }
   const int error = f.identified ? fileSystem().copyOwnerAndPermissions(f.fd, f.status)
                                  : fileSystem().giveOrdinaryPermissions(f.fd);
   if (error != 0) {
     abandon(f);
-    raiseError(openRefusal(error, Opening::writing));
+    raiseOpenRefusal(error, Opening::writing);
   }
 }
 
@@ -103,7 +103,7 @@ void finishRewrite(OpenFile& f) {
   if (error == 0) error = fileSystem().renameOver(f.temporary.c_str(), f.path.c_str());
   if (error != 0) {
     abandon(f);
-    raiseError(transferFailure(error));
+    raiseTransferFailure(error);
   }
   f.undoPending = 0;
   // The new name is in place; syncing the directory makes it last.
