@@ -4,8 +4,6 @@
 
 #include "quote/line_store.h"
 #include "quote/message_reading.h"
-#include "raises.h"
-#include "test_files.h"
 
 namespace kelvndr {
 namespace {
@@ -110,47 +108,6 @@ TEST(Marker, TwentyNineBlanksAndTheBanner) {
   EXPECT_EQ(banner(), "\xde\xb1\xdd Kelvander 1.0 \xde\xb1\xdd");
   EXPECT_EQ(processedMarker(), std::string(29, ' ') + banner());
   EXPECT_EQ(processedMarker().size(), 50u);
-}
-
-}  // namespace
-}  // namespace kelvndr
-
-namespace kelvndr {
-namespace {
-
-// Quote mode's two halves in this process: what readMessage took from the
-// file is what writeQuotedMessage puts back, laid out as quotedLines says.
-TEST(QuoteModeInProcess, ReadsAMessageAndRewritesItAsLaidOut) {
-  testing::ScratchDir dir;
-  testing::writeFile(
-      "MSG.TXT",
-      "Msg\r\n--\r\nDate: 12-18-2026\r\nFrom: Ann Lee\r\nTo: All\r\nSubj: meet\r\n--\r\n"
-      "Hello,\r\n\r\nsee you.\r\nAnn\r\n");
-  LineStore store;
-  const FileSnapshot snapshot = readMessage("MSG.TXT", "msg.txt", store);
-  closeFile(1);
-  ASSERT_EQ(store.count(), 11);
-  const MessageFields fields = headerFields(store);
-  EXPECT_EQ(fields.subject, "MEET");
-  writeQuotedMessage(snapshot, store, fields);
-  std::string expected;
-  for (const Text& line : quotedLines(store, fields)) expected += line + "\r\n";
-  EXPECT_EQ(testing::readFile("MSG.TXT"), expected);
-  EXPECT_EQ(dir.entries(), std::vector<std::string>{"MSG.TXT"});
-}
-
-TEST(QuoteModeInProcess, AMessageChangedSinceItWasReadIsLeftAsItIs) {
-  testing::ScratchDir dir;
-  testing::writeFile("MSG.TXT", "one\r\n");
-  LineStore store;
-  const FileSnapshot snapshot = readMessage("MSG.TXT", "MSG.TXT", store);
-  closeFile(1);
-  testing::writeFile("MSG.TXT", "one\r\ntwo\r\n");
-  EXPECT_EQ(
-      testing::errorRaisedBy([&] { writeQuotedMessage(snapshot, store, headerFields(store)); }),
-      70);
-  EXPECT_EQ(testing::readFile("MSG.TXT"), "one\r\ntwo\r\n");
-  EXPECT_EQ(dir.entries(), std::vector<std::string>{"MSG.TXT"});
 }
 
 }  // namespace

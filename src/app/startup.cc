@@ -4,7 +4,7 @@
 #include "console/console.h"
 #include "platform/cp437.h"
 #include "platform/terminal.h"
-#include "quote/message_reading.h"
+#include "quote/quote_mode.h"
 #include "stamp/signature_stamp.h"
 
 namespace kelvndr {

@@ -5,13 +5,11 @@
 #include "base/text.h"
 #include "console/console.h"
 #include "console/keyboard.h"
-#include "quote/quoted_layout.h"
 
 namespace kelvndr {
 
 namespace {
 
-constexpr int messageFile = 1;
 constexpr int escKey = 27;
 constexpr int enterKey = 13;
 // How long the question waits on the keyboard between two looks.
@@ -22,33 +20,7 @@ Text headerField(const LineStore& store, int slot) {
   return trimTrailingBlanks(midPart(Text(store.at(slot)), 7, 29));
 }
 
-// Enter: true; Esc or the end of input: false. Other keys are ignored.
-bool userGoesOn() {
-  printLine(Text());
-  askQuestion("Press [Enter] To Continue Or [Esc] to Abort");
-  for (;;) {
-    const std::optional<Text> key = readKey();
-    const bool answered =
-        !key || textEquals(*key, charText(escKey)) || textEquals(*key, charText(enterKey));
-    if (answered) {
-      questionAnswered();
-      return key && textEquals(*key, charText(enterKey));
-    }
-    if (key->empty()) waitForInput(keyPollMilliseconds);
-  }
-}
-
 }  // namespace
-
-Text banner() {
-  // Right half block, medium shade, left half block, on both sides.
-  const Text blocks = joinText(joinText(charText(222), charText(177)), charText(221));
-  return joinText(joinText(blocks, " Kelvander 1.0 "), blocks);
-}
-
-Text processedMarker() {
-  return joinText(blanks(29), banner());
-}
 
 MessageFields headerFields(const LineStore& store) {
   MessageFields fields;
@@ -76,20 +48,19 @@ FileSnapshot readMessage(const Text& fileName, const Text& typedName, LineStore&
   return snapshot;
 }
 
-void runQuoteMode(const Text& fileName, const Text& typedName) {
-  LineStore store;
-  const FileSnapshot snapshot = readMessage(fileName, typedName, store);
-  const MessageFields fields = headerFields(store);
-  printTypedText(fileName);
-  printLine(" Is Ready To Be Quoted");
-  closeFile(messageFile);
-
-  if (textEquals(Text(store.at(1)), processedMarker())) {
-    printLine(Text());
-    printLine("This Is A Message Written By You That Is Already Kelvandered");
-    return;
+bool userGoesOn() {
+  printLine(Text());
+  askQuestion("Press [Enter] To Continue Or [Esc] to Abort");
+  for (;;) {
+    const std::optional<Text> key = readKey();
+    const bool answered =
+        !key || textEquals(*key, charText(escKey)) || textEquals(*key, charText(enterKey));
+    if (answered) {
+      questionAnswered();
+      return key && textEquals(*key, charText(enterKey));
+    }
+    if (key->empty()) waitForInput(keyPollMilliseconds);
   }
-  if (userGoesOn()) writeQuotedMessage(snapshot, store, fields);
 }
 
 }  // namespace kelvndr

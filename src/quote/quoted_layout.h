@@ -1,13 +1,27 @@
-// Quote mode, second half: rewrites the message file as the quoted message:
-// the banner line, three centred intro lines, an empty line, and the quote
-// box around the message lines that the copy rules select.
+// Quote mode's layout: the quoted message as a function of the lines read
+// and the header fields: the banner line, three centred intro lines, an
+// empty line, and the quote box around the message lines that the copy
+// rules select. Nothing here reads or writes a file.
 #pragma once
 
+#include <functional>
 #include <vector>
 
-#include "quote/message_reading.h"
+#include "base/vocabulary.h"
+#include "quote/line_store.h"
 
 namespace kelvndr {
+
+struct MessageFields {
+  Text date;     // line 3, columns 7 to 35, trailing blanks removed
+  Text author;   // line 4, the same
+  Text subject;  // line 6, the same, then upper-cased
+};
+
+// The banner and the already-processed marker (29 blanks, then the banner),
+// which is the first line of every quoted message.
+Text banner();
+Text processedMarker();
 
 // The copy of the message lines into the quote box: one entry a step, in
 // order, each the slot that the step writes, or 0 for the step that ends the
@@ -16,12 +30,17 @@ namespace kelvndr {
 // bounds.
 std::vector<int> copySteps(const LineStore& store);
 
+// The same steps, each handed to `step` as it is taken.
+void forEachCopyStep(const LineStore& store, const std::function<void(int)>& step);
+
+// The lines before the box's message lines: the banner line, the three
+// centred intro lines, an empty line and the box top.
+std::vector<Text> headLines(const MessageFields& fields);
+
+// The line after the message lines.
+Text boxBottom();
+
 // Every line of the quoted message, in order.
 std::vector<Text> quotedLines(const LineStore& store, const MessageFields& fields);
-
-// Rewrites the file that `snapshot` was read from, as long as it still holds
-// what was read (70 otherwise), showing its progress.
-void writeQuotedMessage(const FileSnapshot& snapshot, const LineStore& store,
-                        const MessageFields& fields);
 
 }  // namespace kelvndr

@@ -1,0 +1,21 @@
+// Quote mode: reads the message, refuses one that was quoted before, asks
+// whether to go on, and on Enter rewrites the file as the quoted message.
+#pragma once
+
+#include "base/vocabulary.h"
+#include "files/line_files.h"
+#include "quote/line_store.h"
+#include "quote/quoted_layout.h"
+
+namespace kelvndr {
+
+// Quote mode for the file named `fileName` (the command tail), typed as
+// `typedName`: read, refuse or ask, rewrite on Enter.
+void runQuoteMode(const Text& fileName, const Text& typedName);
+
+// Rewrites the file that `snapshot` was read from, as long as it still holds
+// what was read (70 otherwise), showing its progress.
+void writeQuotedMessage(const FileSnapshot& snapshot, const LineStore& store,
+                        const MessageFields& fields);
+
+}  // namespace kelvndr
