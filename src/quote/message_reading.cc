@@ -26,6 +26,8 @@ Text headerField(const LineStore& store, int slot) {
 bool userGoesOn() {
   printLine(Text());
   askQuestion("Press [Enter] To Continue Or [Esc] to Abort");
+  // The question is on the screen before the wait for its answer.
+  flushConsole();
   for (;;) {
     const std::optional<Text> key = readKey();
     const bool answered =
