@@ -104,6 +104,8 @@ TEST_F(FileFailuresTest, NoHandleLeft) {
     // of its own the first time; it remembers the answer after one call.
     openForReading("MSG.TXT", 1);
     closeFile(1);
+    // The same for the failure it raises.
+    errorRaisedBy([] { openForReading("MISSING.TXT", 1); });
     rlimit limit{};
     getrlimit(RLIMIT_NOFILE, &limit);
     limit.rlim_cur = 16;

@@ -17,11 +17,13 @@
 
 int main(int argc, char** argv) {
   using namespace kelvndr;
-  startConsole();
+  const ConsoleInput input = startConsole();
+  startKeyboard(input.isTerminal, input.utf8);
   runUnderErrorTrap([&] {
     for (int i = 1; i < argc; ++i) printLine(argv[i]);
     printLine("Ready");
     for (;;) {
+      flushConsole();
       const std::optional<Text> key = readKey();
       if (!key) return;
       if (key->empty()) {

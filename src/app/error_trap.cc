@@ -49,6 +49,7 @@ int numberOfCurrentFailure() {
     if (consoleIsInteractive()) {
       printLine(Text());
       printText("Hit any key to return to system");
+      flushConsole();
       waitForInput(500);
       discardTypedAhead();
       waitForAnyKey();

@@ -7,7 +7,6 @@
 
 #include "base/errors.h"
 #include "base/text.h"
-#include "console/keyboard.h"
 #include "platform/cp437.h"
 #include "platform/descriptor_io.h"
 #include "platform/gathered_output.h"
@@ -244,8 +243,8 @@ void showQuestionAgain() {
 
 }  // namespace
 
-void startConsole() {
-  if (console.started) return;
+ConsoleInput startConsole() {
+  if (console.started) return {console.inputIsTerminal, console.utf8};
   console.started = true;
   installSignalHandlers();
   setSignalOutput(writeOutAtFatalSignal);
@@ -257,12 +256,12 @@ void startConsole() {
       console.inputIsTerminal && !console.outputIsTerminal && isTerminal(stderrFd);
   // Typed characters are decoded by the same rule as shown ones.
   if (console.outputIsTerminal || console.inputIsTerminal) console.utf8 = localeIsUtf8();
-  startKeyboard(console.inputIsTerminal, console.utf8);
   console.colours = console.outputIsTerminal && !terminalIsDumb() && !coloursRefused();
   if (console.colours) {
     buildColourSequence(colourBuffers[nextColourBuffer], 7, 0);
     console.colourPending = true;
   }
+  return {console.inputIsTerminal, console.utf8};
 }
 
 void stopConsole() {

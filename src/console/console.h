@@ -17,10 +17,18 @@
 
 namespace kelvndr {
 
+// What the console found on standard input, for the keyboard: whether it is
+// a terminal in single-key mode, and whether typed characters are UTF-8.
+struct ConsoleInput {
+  bool isTerminal = false;
+  bool utf8 = false;
+};
+
 // Looks at standard input and output, puts a terminal on standard input into
 // single-key mode (without flushing typed-ahead keys) and installs the signal
-// handlers that restore it. Called by main before anything is shown.
-void startConsole();
+// handlers that restore it. Called by main before anything is shown; main
+// then starts the keyboard with what it returns.
+ConsoleInput startConsole();
 
 // Writes out what is gathered, ends a line left open on a terminal (so the
 // shell's prompt starts a line of its own) and restores the terminal's

@@ -2,7 +2,6 @@
 // from redirected input, a byte a key.
 #include "console/keyboard.h"
 
-#include "console/console.h"
 #include "console/key_decoder.h"
 #include "platform/descriptor_io.h"
 #include "platform/terminal.h"
@@ -83,12 +82,10 @@ void startKeyboard(bool isTerminal, bool utf8) {
 }
 
 std::optional<Text> readKey() {
-  flushConsole();
   return keyboard.isTerminal ? readTerminalKey() : readRedirectedKey();
 }
 
 void waitForInput(int milliseconds) {
-  flushConsole();
   if (!keyboard.isTerminal || keyCount > 0) return;
   waitReadable(stdinFd, milliseconds);
 }
@@ -99,7 +96,6 @@ void discardTypedAhead() {
 }
 
 void waitForAnyKey() {
-  flushConsole();
   if (!keyboard.isTerminal) {
     readRedirectedKey();
     return;

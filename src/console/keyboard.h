@@ -1,6 +1,7 @@
 // The single key read: keys from a terminal in single-key mode, or bytes
-// from redirected standard input. Console output gathered so far is written
-// out before any wait for a key.
+// from redirected standard input. The keyboard knows nothing of the console:
+// a caller that shows something before a wait for a key writes the console
+// out first (flushConsole).
 #pragma once
 
 #include <optional>
@@ -9,7 +10,8 @@
 
 namespace kelvndr {
 
-// Called by startConsole: where keys come from, and whether typed
+// Called by whoever starts the console, with what the console found: where
+// keys come from (a terminal in single-key mode, or not), and whether typed
 // characters are UTF-8.
 void startKeyboard(bool isTerminal, bool utf8);
 

@@ -51,6 +51,8 @@ FileSnapshot readMessage(const Text& fileName, const Text& typedName, LineStore&
 bool userGoesOn() {
   printLine(Text());
   askQuestion("Press [Enter] To Continue Or [Esc] to Abort");
+  // The question is on the screen before the wait for its answer.
+  flushConsole();
   for (;;) {
     const std::optional<Text> key = readKey();
     const bool answered =
