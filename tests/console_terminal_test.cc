@@ -92,7 +92,8 @@ TEST_P(ErrorReport, IsFollowedByTheMeaningOnlyOnATerminal) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, ErrorReport,
     ::testing::Values(ReportCase{"MissingFile", {"NONE.MSG"}, 53, "File not found"},
-                      ReportCase{"StampWithoutAFile", {"+ME"}, 5, "Illegal function call"}),
+                      // An empty file name before the '+'.
+                      ReportCase{"StampWithoutAFile", {"+ME"}, 52, "Bad file name or number"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ConsoleOnTerminal, StampEndsItsLineSoThePromptStandsAlone) {

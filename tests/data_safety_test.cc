@@ -1,6 +1,6 @@
-// Nothing lost when runs meet one file, when a message has Unix line ends,
-// when a standard descriptor is closed, or when two names differ only in
-// case. Real processes on real files.
+// Nothing lost when runs meet one file, when a standard descriptor is
+// closed, or when two names differ only in case. Real processes on real
+// files.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,55 +8,15 @@
 #include <unistd.h>
 
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "expected_texts.h"
+#include "message_runs.h"
 #include "run_program.h"
 
 namespace kelvndr::testing {
 namespace {
-
-std::string crLfMessage() {
-  return messageFile({"Hello all,", "Bring a table.", "", "Ann", "-- end"});
-}
-
-std::string withLineFeedsOnly(std::string bytes) {
-  std::string out;
-  for (const char c : bytes) {
-    if (c != '\r') out += c;
-  }
-  return out;
-}
-
-// The file that quote mode makes of `bytes`, answered with Enter.
-std::string quotedForm(const std::string& bytes) {
-  TempDir dir;
-  writeFile(dir.file("MSG.TXT"), bytes);
-  const ProgramRun run = runKelvndr({.args = {"MSG.TXT"}, .input = "\r", .directory = dir.path()});
-  EXPECT_EQ(run.exitStatus, 0) << run.output;
-  return readFile(dir.file("MSG.TXT"));
-}
-
-// The stamp lines appended, each after its empty line, with `end` as the
-// line end; the names they carry, in order.
-std::vector<std::string> stampedNames(const std::string& appended, const std::string& end) {
-  const std::regex stamp(end +
-                         " *\xae\xae Written by (\\S*) on \\d\\d-\\d\\d-\\d{4} at "
-                         "\\d\\d:\\d\\d:\\d\\d \xaf\xaf" +
-                         end);
-  std::vector<std::string> names;
-  std::size_t expectedAt = 0;
-  for (auto m = std::sregex_iterator(appended.begin(), appended.end(), stamp);
-       m != std::sregex_iterator(); ++m) {
-    EXPECT_EQ(static_cast<std::size_t>(m->position()), expectedAt) << "not whole lines";
-    expectedAt = static_cast<std::size_t>(m->position() + m->length());
-    names.push_back((*m)[1]);
-  }
-  EXPECT_EQ(expectedAt, appended.size()) << "bytes after the last stamp";
-  return names;
-}
 
 // The test's own hold on a file: an advisory lock as another run takes it.
 class HeldLock {
@@ -191,67 +151,6 @@ TEST(Locking, AStampThatWaitedOnAReplacedFileAppendsToTheNewOne) {
   const std::string after = readFile(dir.file("REPLY.MSG"));
   ASSERT_EQ(after.compare(0, 5, "new\r\n"), 0) << after;
   EXPECT_EQ(stampedNames(after.substr(5), "\r\n"), std::vector<std::string>{"ME"});
-}
-
-// --- messages with Unix line ends -------------------------------------------
-
-TEST(LineFeedFiles, AreQuotedWithLineFeedsAndRefusedTheSecondTime) {
-  TempDir dir;
-  const std::string lf = withLineFeedsOnly(crLfMessage());
-  writeFile(dir.file("MSG.TXT"), lf);
-  const ProgramRun run = runKelvndr({.args = {"MSG.TXT"}, .input = "\n", .directory = dir.path()});
-  EXPECT_EQ(run.exitStatus, 0) << run.output;
-  const std::string quoted = readFile(dir.file("MSG.TXT"));
-  EXPECT_EQ(quoted, withLineFeedsOnly(quotedForm(crLfMessage())));
-  EXPECT_NE(quoted.find("Hello all,\nBring a table.\n"), std::string::npos);
-
-  const ProgramRun again =
-      runKelvndr({.args = {"MSG.TXT"}, .input = "\n", .directory = dir.path()});
-  EXPECT_EQ(again.exitStatus, 0);
-  EXPECT_NE(again.output.find("Already Kelvandered"), std::string::npos);
-  EXPECT_EQ(readFile(dir.file("MSG.TXT")), quoted);
-}
-
-struct LineEndCase {
-  const char* name;
-  std::string before;  // the reply before the stamp
-  const char* end;     // the line end the stamp gets
-};
-void PrintTo(const LineEndCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class StampLineEnds : public ::testing::TestWithParam<LineEndCase> {};
-
-TEST_P(StampLineEnds, FollowTheFile) {
-  const LineEndCase& c = GetParam();
-  TempDir dir;
-  if (c.before != "none") writeFile(dir.file("REPLY.MSG"), c.before);
-  // What stays: all of it, or what lies before an end-of-file byte.
-  const std::string before = c.before == "none" ? "" : c.before.substr(0, c.before.find('\x1a'));
-  EXPECT_EQ(runKelvndr({.args = {"REPLY.MSG", "+ME"}, .directory = dir.path()}).exitStatus, 0);
-  const std::string after = readFile(dir.file("REPLY.MSG"));
-  ASSERT_EQ(after.compare(0, before.size(), before), 0);
-  EXPECT_EQ(stampedNames(after.substr(before.size()), c.end), std::vector<std::string>{"ME"});
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, StampLineEnds,
-    ::testing::Values(LineEndCase{"LineFeedFile", "one\ntwo\n", "\n"},
-                      LineEndCase{"OneCarriageReturnAnywhere", "one\ntwo\r\nthree\n", "\r\n"},
-                      LineEndCase{"NewFile", "none", "\r\n"}, LineEndCase{"EmptyFile", "", "\r\n"},
-                      LineEndCase{"LineFeedOnlyAfterTheEndOfFileByte", "one\x1a\n", "\r\n"}),
-    [](const auto& param) { return std::string(param.param.name); });
-
-TEST(LineFeedFiles, ACarriageReturnAnywhereKeepsTheCarriageReturnRules) {
-  // Read by today's rules: the LFs are characters of one line.
-  const std::string oneCr = withLineFeedsOnly(crLfMessage()) + "last\r";
-  const std::string quoted = quotedForm(oneCr);
-  EXPECT_EQ(quoted.find('\n'), quoted.find("\r\n") + 1);
-  EXPECT_NE(quoted.find("\r\n"), std::string::npos);
-  // And an LF only after the end-of-file byte makes no LF file.
-  const std::string afterEnd = quotedForm(crLfMessage().substr(0, 10) + "\x1a\n\n");
-  EXPECT_EQ(afterEnd, quotedForm(crLfMessage().substr(0, 10)));
 }
 
 // --- closed standard descriptors --------------------------------------------

@@ -43,7 +43,7 @@ TEST_F(LineFilesTest, ReadsLinesByTheLineEndRules) {
       {"line feeds are characters where a CR ends lines", "A\nB\r\n", {"A\nB"}},
       {"CR after LF is a character", "A\n\rB\r\n", {"A\n\rB"}},
       {"only one CR after LF is taken in", "A\n\r\rB\r\n", {"A\n\r", "B"}},
-      {"LF runs stay in the line", "\n\n\nA\r\n", {"\n\n\nA"}},
+      {"LF runs stay in the line", "\n\n\nA\r\nB\r\nC\r\n", {"\n\n\nA", "B", "C"}},
       {"EOF in the middle",
        std::string("A\x1a"
                    "B\r\n"),
@@ -69,7 +69,16 @@ TEST_F(LineFilesTest, ReadsLinesByTheLineEndRules) {
                    "D\r\n",
                    9),
        {"AB", "C"}},
-      {"one CR anywhere keeps the CR rules", "A\nB\nC\r", {"A\nB\nC"}},
+      // More lone LFs than CRs: an LF file, whose stray CRs are characters.
+      {"LF file: a CR not before an LF is a character", "A\nB\nC\r", {"A", "B", "C\r"}},
+      {"LF file: a stray CR inside a line", "A\rB\nC\n", {"A\rB", "C"}},
+      {"LF file: a CR right before an LF ends the line with it", "A\r\nB\nC\n", {"A", "B", "C"}},
+      {"LF file: of two CRs before an LF the first is a character",
+       "A\r\r\nB\nC\nD\n",
+       {"A\r", "B", "C", "D"}},
+      {"LF file: a CR LF line that is empty", "\r\nB\nC\n", {"", "B", "C"}},
+      {"as many CRs as lone LFs keep the CR rules", "A\nB\r", {"A\nB"}},
+      {"CR LF lines with a lone LF keep the CR rules", "A\r\nB\nC\r\n", {"A", "B\nC"}},
       {"an LF only after the end-of-file byte", "A\x1a\n", {"A"}},
   };
   for (const ReadCase& c : cases) {

@@ -74,7 +74,10 @@ TEST_P(StampNames, AppendsAnEmptyLineAndTheCentredStamp) {
 const NameCase nameCases[] = {
     {"NameWithABlank", {"REPLY.MSG", "+JOHN SMITH"}, "REPLY.MSG", "JOHN SMITH", 13},
     {"LowerCaseNameIsUpperCased", {"REPLY.MSG", "+john", "smith"}, "REPLY.MSG", "JOHN SMITH", 13},
-    {"NoBlankBeforeThePlus", {"REPLY.MSG+JOHN"}, "REPLY.MS", "JOHN", 16},
+    // The file name is all before the '+', its trailing blanks aside.
+    {"NoBlankBeforeThePlus", {"REPLY.MSG+JOHN"}, "REPLY.MSG", "JOHN", 16},
+    {"TwoBlanksBeforeThePlus", {"REPLY.MSG  +JOHN"}, "REPLY.MSG", "JOHN", 16},
+    {"OneCharacterBeforeThePlus", {"X+JOHN"}, "X", "JOHN", 16},
     {"LeadingBlankInTheName", {"REPLY.MSG", "+", "JOHN"}, "REPLY.MSG", " JOHN", 16},
     {"LongNameCutTo29",
      {"REPLY.MSG", "+ABCDEFGHIJKLMNOPQRSTUVWXYZ123456789"},
@@ -113,8 +116,8 @@ TEST_P(StampRefused, ReportsTheNumberAndTouchesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, StampRefused,
-    ::testing::Values(RefusedCase{"PlusFirstRaisesFive", {"+JOHN"}, 5},
-                      RefusedCase{"OneCharacterBeforeThePlusIsAnEmptyName", {"X+JOHN"}, 52},
+    ::testing::Values(RefusedCase{"PlusFirstIsAnEmptyName", {"+JOHN"}, 52},
+                      RefusedCase{"BlanksThenPlusIsAnEmptyName", {"  +JOHN"}, 52},
                       RefusedCase{
                           "MissingDirectoryIsSeventySix", {"nodir/reply.msg", "+JOHN"}, 76}),
     [](const auto& p) { return std::string(p.param.name); });

@@ -22,12 +22,15 @@ constexpr const char* versionLine = "kelvndr (Kelvander) 1.0";
 
 constexpr int longestUserName = 29;
 
-// The command line reads: file name, one blank, '+', name. In a UTF-8
-// locale the name is UTF-8 text, and the stamp is code page 437.
+// The command line reads: file name, '+', name. The file name is all
+// before the '+' (the blanks at its end are no part of it when the file is
+// opened), so that `reply.msg+john` and `reply.msg +john` stamp the same
+// file, and a '+' first leaves an empty name. In a UTF-8 locale the name is
+// UTF-8 text, and the stamp is code page 437.
 StampRequest stampRequestOf(const Text& tail, const Text& typed, int plus, bool utf8) {
   StampRequest request;
-  request.fileName = leftPart(tail, plus - 2);
-  request.typedFileName = leftPart(typed, plus - 2);
+  request.fileName = leftPart(tail, plus - 1);
+  request.typedFileName = leftPart(typed, plus - 1);
   const Text name = midPart(tail, plus + 1, maxTextLength);
   request.userName = midPart(utf8 ? cp437FromUtf8(name) : name, 1, longestUserName);
   return request;

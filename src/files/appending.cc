@@ -29,18 +29,17 @@ constexpr int openAttempts = 8;
 LineEnds lineEndsOfFile(OpenFile& f, off_t size) {
   if (size == 0) return LineEnds::crLf;
   std::string block(std::min(static_cast<std::size_t>(size), fileBlockSize), '\0');
-  bool anyLineFeed = false;
+  LineEndCounter counter;
   for (off_t at = 0; at < size;) {
     std::size_t got = 0;
     const int error = fileSystem().readAt(f.fd, block.data(), block.size(), at, got);
     if (error != 0 || got == 0) failRead(f, error);
     const std::string_view data = dataOf(std::string_view(block.data(), got));
-    if (data.find('\r') != std::string_view::npos) return LineEnds::crLf;
-    anyLineFeed = anyLineFeed || data.find('\n') != std::string_view::npos;
+    counter.feed(data);
     if (data.size() < got) break;  // the data ends here
     at += static_cast<off_t>(got);
   }
-  return anyLineFeed ? LineEnds::lf : LineEnds::crLf;
+  return counter.lineEnds();
 }
 
 // The write position, and the old bytes from there to the end kept to put

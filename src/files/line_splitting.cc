@@ -30,9 +30,40 @@ std::string_view dataOf(std::string_view bytes) {
 }
 
 LineEnds lineEndsOf(std::string_view data) {
-  const char* const stop = data.data() + data.size();
-  const bool anyReturn = find(data.data(), stop, carriageReturn) != nullptr;
-  return !anyReturn && find(data.data(), stop, lineFeed) != nullptr ? LineEnds::lf : LineEnds::crLf;
+  LineEndCounter counter;
+  counter.feed(data);
+  return counter.lineEnds();
+}
+
+void LineEndCounter::feed(std::string_view block) {
+  if (block.empty()) return;
+  const auto* p = reinterpret_cast<const unsigned char*>(block.data());
+  const std::size_t n = block.size();
+  returns_ += p[0] == carriageReturn;
+  lineFeeds_ += p[0] == lineFeed;
+  returnLineFeeds_ += endsInReturn_ && p[0] == lineFeed;
+  // The rest in runs short enough for byte-wide sums, with no branch inside,
+  // so that the compiler keeps many bytes in flight at once.
+  for (std::size_t at = 1; at < n;) {
+    const std::size_t end = std::min(n, at + 240);
+    unsigned char returns = 0;
+    unsigned char lineFeeds = 0;
+    unsigned char pairs = 0;
+    for (; at < end; ++at) {
+      const unsigned char isLineFeed = p[at] == lineFeed;
+      returns = static_cast<unsigned char>(returns + (p[at] == carriageReturn));
+      lineFeeds = static_cast<unsigned char>(lineFeeds + isLineFeed);
+      pairs = static_cast<unsigned char>(pairs + (isLineFeed & (p[at - 1] == carriageReturn)));
+    }
+    returns_ += returns;
+    lineFeeds_ += lineFeeds;
+    returnLineFeeds_ += pairs;
+  }
+  endsInReturn_ = p[n - 1] == carriageReturn;
+}
+
+LineEnds LineEndCounter::lineEnds() const {
+  return lineFeeds_ - returnLineFeeds_ > returns_ ? LineEnds::lf : LineEnds::crLf;
 }
 
 std::string_view lineEndBytes(LineEnds ends) {
@@ -46,7 +77,9 @@ LineSpan nextLine(std::string_view data, std::size_t from, LineEnds ends, bool d
   std::size_t next = data.size();
   if (ends == LineEnds::lf) {
     if (const char* lf = find(start, stop, lineFeed)) {
-      end = lf;
+      // A CR right before the LF belongs to the line end; any other CR is a
+      // character of the line.
+      end = lf > start && lf[-1] == carriageReturn ? lf - 1 : lf;
       next = static_cast<std::size_t>(lf + 1 - data.data());
     }
   } else {

@@ -1,0 +1,55 @@
+// Messages and what the program makes of them, for the end-to-end tests:
+// a message with CR LF line ends, the quoted file of any bytes, the names in
+// appended stamps.
+#pragma once
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "expected_texts.h"
+#include "run_program.h"
+
+namespace kelvndr::testing {
+
+inline std::string crLfMessage() {
+  return messageFile({"Hello all,", "Bring a table.", "", "Ann", "-- end"});
+}
+
+inline std::string withLineFeedsOnly(std::string bytes) {
+  std::string out;
+  for (const char c : bytes) {
+    if (c != '\r') out += c;
+  }
+  return out;
+}
+
+// The file that quote mode makes of `bytes`, answered with Enter.
+inline std::string quotedForm(const std::string& bytes) {
+  TempDir dir;
+  writeFile(dir.file("MSG.TXT"), bytes);
+  const ProgramRun run = runKelvndr({.args = {"MSG.TXT"}, .input = "\r", .directory = dir.path()});
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  return readFile(dir.file("MSG.TXT"));
+}
+
+// The stamp lines appended, each after its empty line, with `end` as the
+// line end; the names they carry, in order.
+inline std::vector<std::string> stampedNames(const std::string& appended, const std::string& end) {
+  const std::regex stamp(end +
+                         " *\xae\xae Written by (\\S*) on \\d\\d-\\d\\d-\\d{4} at "
+                         "\\d\\d:\\d\\d:\\d\\d \xaf\xaf" +
+                         end);
+  std::vector<std::string> names;
+  std::size_t expectedAt = 0;
+  for (auto m = std::sregex_iterator(appended.begin(), appended.end(), stamp);
+       m != std::sregex_iterator(); ++m) {
+    EXPECT_EQ(static_cast<std::size_t>(m->position()), expectedAt) << "not whole lines";
+    expectedAt = static_cast<std::size_t>(m->position() + m->length());
+    names.push_back((*m)[1]);
+  }
+  EXPECT_EQ(expectedAt, appended.size()) << "bytes after the last stamp";
+  return names;
+}
+
+}  // namespace kelvndr::testing
