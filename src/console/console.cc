@@ -246,11 +246,14 @@ void showQuestionAgain() {
 ConsoleInput startConsole() {
   if (console.started) return {console.inputIsTerminal, console.utf8};
   console.started = true;
-  installSignalHandlers();
+  // Which of the two is a terminal is known before the handlers are in
+  // place; the terminal's settings change only after.
+  console.inputIsTerminal = findTerminalSettings(stdinFd);
+  console.outputIsTerminal = isTerminal(stdoutFd);
+  installSignalHandlers(console.inputIsTerminal || console.outputIsTerminal);
   setSignalOutput(writeOutAtFatalSignal);
   setContinueOutput(showQuestionAgain);
-  console.inputIsTerminal = enterSingleKeyMode(stdinFd);
-  console.outputIsTerminal = isTerminal(stdoutFd);
+  enterSingleKeyMode();
   // Standard error matters only for a question asked away from the terminal.
   console.errorIsTerminal =
       console.inputIsTerminal && !console.outputIsTerminal && isTerminal(stderrFd);

@@ -95,10 +95,11 @@ void installHandler(int sig, void (*handler)(int), int flags) {
 
 }  // namespace
 
-void installSignalHandlers() {
+void installSignalHandlers(bool jobControl) {
   for (int sig : ignoredSignals) setDisposition(sig, SIG_IGN);
   for (int sig : fatalSignals) installHandler(sig, onFatalSignal, 0);
   for (int sig : crashSignals) installHandler(sig, onFatalSignal, SA_RESETHAND);
+  if (!jobControl) return;
   installHandler(SIGTSTP, onStop, SA_RESTART);
   installHandler(SIGCONT, onContinue, SA_RESTART);
 }

@@ -10,7 +10,9 @@ namespace kelvndr {
 // default action; SIGTSTP restores the terminal while stopped, SIGCONT puts
 // single-key mode and the colours back and shows again what the program
 // asked. A signal the program was started with ignored (nohup) stays ignored.
-void installSignalHandlers();
+// Without jobControl SIGTSTP and SIGCONT keep their actions: with no
+// terminal there is nothing to put back at a stop.
+void installSignalHandlers(bool jobControl = true);
 
 // A clean-up the fatal-signal handlers run before the process ends (the line
 // files drop a replacement in progress). Must be async-signal-safe.

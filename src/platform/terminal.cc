@@ -101,12 +101,18 @@ bool coloursRefused() {
   return firstSetVariable({"NO_COLOR"}) != nullptr;
 }
 
-bool enterSingleKeyMode(int fd) {
+bool findTerminalSettings(int fd) {
   termios settings{};
   if (tcgetattr(fd, &settings) != 0) return false;
   terminalFd = fd;
   foundSettings = settings;
   haveFoundSettings = 1;
+  return true;
+}
+
+void enterSingleKeyMode() {
+  if (!haveFoundSettings) return;
+  termios settings = foundSettings;
   // Keys arrive one by one and unchanged: Enter as 13, Ctrl-C as 3, Ctrl-Z
   // as 26, Ctrl-S as 19. Output processing stays as the user had it.
   settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | INPCK |
@@ -117,8 +123,7 @@ bool enterSingleKeyMode(int fd) {
   settings.c_cc[VTIME] = 0;
   singleKeySettings = settings;
   singleKeyWanted = 1;
-  tcsetattr(fd, TCSANOW, &settings);
-  return true;
+  tcsetattr(terminalFd, TCSANOW, &settings);
 }
 
 void restoreTerminalSettings() {

@@ -22,11 +22,15 @@ bool terminalIsDumb();
 // True when NO_COLOR is set and not empty: the user wants no colours.
 bool coloursRefused();
 
-// Single-key mode on the terminal at fd: no echo, no line editing, no
-// signals or flow control from the keyboard, carriage return not mapped.
-// Switches without flushing typed-ahead input. Remembers the old settings.
-// False (and nothing changed) when fd is not a terminal.
-bool enterSingleKeyMode(int fd);
+// Remembers the settings of the terminal at fd, to be put back on every
+// way out. False (and nothing remembered) when fd is not a terminal.
+bool findTerminalSettings(int fd);
+
+// Single-key mode on the terminal whose settings were found: no echo, no
+// line editing, no signals or flow control from the keyboard, carriage
+// return not mapped. Switches without flushing typed-ahead input. Nothing
+// when no terminal was found.
+void enterSingleKeyMode();
 
 // Puts back the settings that enterSingleKeyMode found for good;
 // async-signal-safe.
