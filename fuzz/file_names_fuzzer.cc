@@ -83,13 +83,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Text name(reinterpret_cast<const char*>(data), size);
   if (!staysInside(name)) return -1;  // not added to the corpus
-  const int number = kelvndr::testing::errorRaisedBy([&] { kelvndr::openForReading(name, 1); });
+  const int number = kelvndr::testing::errorRaisedBy(
+      [&] { kelvndr::fuzzing::lineFiles().openForReading(name, 1); });
   FUZZ_CHECK(number != 0);  // there is no file to open
   FUZZ_CHECK(documented(number));
   // The number is free again: closing it does nothing, and opening under it
   // fails for the name, not with 55.
-  kelvndr::closeFile(1);
-  const int again = kelvndr::testing::errorRaisedBy([] { kelvndr::openForReading("NO.SUCH", 1); });
+  kelvndr::fuzzing::lineFiles().closeFile(1);
+  const int again = kelvndr::testing::errorRaisedBy(
+      [] { kelvndr::fuzzing::lineFiles().openForReading("NO.SUCH", 1); });
   FUZZ_CHECK(again == 53);
   FUZZ_CHECK(entriesIn(".") == 0);
   return 0;

@@ -10,7 +10,17 @@
 #include <cstdlib>
 #include <string>
 
+#include "files/file_access.h"
+#include "files/line_files.h"
+#include "platform/host_files.h"
+
 namespace kelvndr::fuzzing {
+
+// The line files the targets open files with, on the host's file system.
+inline LineFiles& lineFiles() {
+  static LineFiles files(FileAccess{host::realFileSystem(), 1500});
+  return files;
+}
 
 // Stops the run: libFuzzer records the input that got here as a crash.
 [[noreturn]] inline void fail(const char* what, int line) {

@@ -70,16 +70,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kelvndr::fuzzing::writeBytes("MSG.TXT", data, size);
   const Expected expected = readByRules(data, size);
 
-  kelvndr::openForReading("MSG.TXT", fileNumber);
+  kelvndr::fuzzing::lineFiles().openForReading("MSG.TXT", fileNumber);
   std::vector<Text> lines;
   int error = 0;
   try {
     for (;;) {
-      const bool ended = kelvndr::atEnd(fileNumber);
+      const bool ended = kelvndr::fuzzing::lineFiles().atEnd(fileNumber);
       // Asking again takes no byte and gives the same answer.
-      FUZZ_CHECK(kelvndr::atEnd(fileNumber) == ended);
+      FUZZ_CHECK(kelvndr::fuzzing::lineFiles().atEnd(fileNumber) == ended);
       if (ended) break;
-      lines.push_back(kelvndr::readLine(fileNumber));
+      lines.push_back(kelvndr::fuzzing::lineFiles().readLine(fileNumber));
     }
   } catch (const kelvndr::ProgramError& e) {
     error = kelvndr::numberOf(e.number);
@@ -101,9 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     FUZZ_CHECK(error == 0);
     // Past the end: input past end of file, and still at the end.
-    FUZZ_CHECK(kelvndr::testing::errorRaisedBy([] { kelvndr::readLine(fileNumber); }) == 62);
-    FUZZ_CHECK(kelvndr::atEnd(fileNumber));
+    FUZZ_CHECK(kelvndr::testing::errorRaisedBy(
+                   [] { kelvndr::fuzzing::lineFiles().readLine(fileNumber); }) == 62);
+    FUZZ_CHECK(kelvndr::fuzzing::lineFiles().atEnd(fileNumber));
   }
-  kelvndr::closeFile(fileNumber);
+  kelvndr::fuzzing::lineFiles().closeFile(fileNumber);
   return 0;
 }

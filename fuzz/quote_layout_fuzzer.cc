@@ -36,21 +36,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   kelvndr::fuzzing::writeBytes("MSG.TXT", data, size);
   kelvndr::LineStore store;
-  kelvndr::openForReading("MSG.TXT", 1);
+  kelvndr::fuzzing::lineFiles().openForReading("MSG.TXT", 1);
   int slot = 1;
   try {
-    store.keepAlive(kelvndr::snapshotOf(1).bytes);
-    while (!kelvndr::atEnd(1)) {
-      store.add(kelvndr::readLineView(1));
+    store.keepAlive(kelvndr::fuzzing::lineFiles().snapshotOf(1).bytes);
+    while (!kelvndr::fuzzing::lineFiles().atEnd(1)) {
+      store.add(kelvndr::fuzzing::lineFiles().readLineView(1));
       ++slot;
     }
   } catch (const kelvndr::ProgramError& e) {
     // An over-long line is all that can fail.
     FUZZ_CHECK(e.number == kelvndr::ErrorNumber::illegalFunctionCall);
-    kelvndr::closeFile(1);
+    kelvndr::fuzzing::lineFiles().closeFile(1);
     return 0;
   }
-  kelvndr::closeFile(1);
+  kelvndr::fuzzing::lineFiles().closeFile(1);
   const int n = slot - 1;
   FUZZ_CHECK(n == store.count());
   FUZZ_CHECK(store.at(n + 1).empty());

@@ -17,6 +17,7 @@
 
 #include "console/console.h"
 #include "expected_texts.h"
+#include "file_access_for_tests.h"
 #include "files/line_files.h"
 #include "test_files.h"
 
@@ -36,7 +37,7 @@ struct Ending {
 
 // Runs `body` under the trap in a child whose standard output is a file, or
 // a terminal whose other side is gone (every write fails with EIO).
-Ending runTrapped(Output output, const std::function<void()>& body) {
+Ending runTrapped(Output output, const std::function<void(LineFiles&)>& body) {
   const std::string outPath = "console.out";
   const pid_t child = fork();
   if (child == 0) {
@@ -48,7 +49,8 @@ Ending runTrapped(Output output, const std::function<void()>& body) {
     }
     dup2(out, 1);
     startConsole();
-    runUnderErrorTrap(body);
+    LineFiles files(testing::hostAccess());
+    runUnderErrorTrap(files, [&] { body(files); });
   }
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
@@ -74,14 +76,14 @@ TEST_P(TrapWayOut, KeepsTheOldFileAndLeavesNoTemporaryFile) {
   const WayOutCase& c = GetParam();
   testing::ScratchDir dir;
   writeFile("MSG.TXT", "old\r\n");
-  const Ending ending = runTrapped(c.output, [&] {
+  const Ending ending = runTrapped(c.output, [&](LineFiles& files) {
     if (c.rewrite) {
-      openForWriting("MSG.TXT", 2);
-      writeLine(2, "new");
-      writeLine(2, std::string(200000, 'x'));  // a block has gone out
+      files.openForWriting("MSG.TXT", 2);
+      files.writeLine(2, "new");
+      files.writeLine(2, std::string(200000, 'x'));  // a block has gone out
     } else {
-      openForAppending("MSG.TXT", 1);
-      writeLine(1, "stamp");
+      files.openForAppending("MSG.TXT", 1);
+      files.writeLine(1, "stamp");
     }
     if (c.outOfMemory) throw std::bad_alloc();
     raiseError(ErrorNumber::deviceFault);
@@ -109,9 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TrapWayOut, ANormalEndFinishesTheFilesLeftOpen) {
   testing::ScratchDir dir;
   writeFile("MSG.TXT", "old\r\n");
-  const Ending ending = runTrapped(Output::file, [] {
-    openForWriting("MSG.TXT", 2);
-    writeLine(2, "new");
+  const Ending ending = runTrapped(Output::file, [](LineFiles& files) {
+    files.openForWriting("MSG.TXT", 2);
+    files.writeLine(2, "new");
     printText("done");
   });
   EXPECT_EQ(ending.status, 0);
@@ -122,10 +124,10 @@ TEST(TrapWayOut, ANormalEndFinishesTheFilesLeftOpen) {
 TEST(TrapWayOut, AFailureDropsEveryFileStillOpen) {
   testing::ScratchDir dir;
   writeFile("MSG.TXT", "old\r\n");
-  const Ending ending = runTrapped(Output::file, [] {
-    openForWriting("MSG.TXT", 2);
-    writeLine(2, "new");
-    openForWriting("NODIR/NEW.TXT", 3);
+  const Ending ending = runTrapped(Output::file, [](LineFiles& files) {
+    files.openForWriting("MSG.TXT", 2);
+    files.writeLine(2, "new");
+    files.openForWriting("NODIR/NEW.TXT", 3);
   });
   EXPECT_EQ(ending.status, 76);
   EXPECT_EQ(ending.output, reportOnly(76));

@@ -25,8 +25,9 @@ enum class Call {
   giveOrdinaryPermissions,
   renameOver,
   tryLock,
-  unlock,
   findEntryIgnoringCase,
+  removeFile,
+  cutTo,
 };
 
 class FailingFileSystem final : public host::FileSystem {
@@ -38,10 +39,10 @@ class FailingFileSystem final : public host::FileSystem {
   // Every call made, in order.
   const std::vector<Call>& calls() const { return calls_; }
 
-  int openExisting(const char* path, host::Access access, int& fd) override {
+  int openExisting(const char* path, host::Access access, host::Descriptor& fd) override {
     return call(Call::openExisting, [&] { return real().openExisting(path, access, fd); });
   }
-  int createNew(const char* path, int& fd) override {
+  int createNew(const char* path, host::Descriptor& fd) override {
     return call(Call::createNew, [&] { return real().createNew(path, fd); });
   }
   int statusOf(int fd, host::FileStatus& status) override {
@@ -56,10 +57,11 @@ class FailingFileSystem final : public host::FileSystem {
   int linkTarget(const char* path, std::string& target) override {
     return call(Call::linkTarget, [&] { return real().linkTarget(path, target); });
   }
-  int readAt(int fd, void* bytes, std::size_t size, off_t position, std::size_t& got) override {
+  int readAt(int fd, void* bytes, std::size_t size, host::FileOffset position,
+             std::size_t& got) override {
     return call(Call::readAt, [&] { return real().readAt(fd, bytes, size, position, got); });
   }
-  int writeAt(int fd, const void* bytes, std::size_t size, off_t position) override {
+  int writeAt(int fd, const void* bytes, std::size_t size, host::FileOffset position) override {
     return call(Call::writeAt, [&] { return real().writeAt(fd, bytes, size, position); });
   }
   int syncFile(int fd) override {
@@ -81,15 +83,17 @@ class FailingFileSystem final : public host::FileSystem {
   int tryLock(int fd, host::LockKind kind) override {
     return call(Call::tryLock, [&] { return real().tryLock(fd, kind); });
   }
-  int unlock(int fd) override {
-    return call(Call::unlock, [&] { return real().unlock(fd); });
-  }
   int findEntryIgnoringCase(const std::string& directory, const std::string& name,
                             std::string& found) override {
     return call(Call::findEntryIgnoringCase,
                 [&] { return real().findEntryIgnoringCase(directory, name, found); });
   }
-  void closeHandle(int fd) override { real().closeHandle(fd); }
+  int removeFile(const char* path) override {
+    return call(Call::removeFile, [&] { return real().removeFile(path); });
+  }
+  int cutTo(int fd, host::FileOffset size) override {
+    return call(Call::cutTo, [&] { return real().cutTo(fd, size); });
+  }
 
  private:
   static host::FileSystem& real() { return host::realFileSystem(); }

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "file_access_for_tests.h"
+#include "files/cleanup_registry.h"
 #include "files/line_files.h"
 #include "platform/terminal.h"
 #include "raises.h"
@@ -41,7 +43,7 @@ int errorInUnprivilegedChild(const std::function<void()>& f) {
   if (pid == 0) {
     if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(200);
     const int number = errorRaisedBy(f);
-    abandonAllFiles();
+    rollBackEverythingUnderWay();
     _exit(number);
   }
   int status = 0;
@@ -51,17 +53,18 @@ int errorInUnprivilegedChild(const std::function<void()>& f) {
 
 class FileFailuresTest : public ::testing::Test {
  protected:
-  ~FileFailuresTest() override { abandonAllFiles(); }
+  ~FileFailuresTest() override { files.abandonAllFiles(); }
   testing::ScratchDir dir;
+  LineFiles files{testing::hostAccess()};
 };
 
 TEST_F(FileFailuresTest, AReadOnlyFileCannotBeWrittenOrAppendedTo) {
   chmod(".", 0777);
   writeFile("MSG.TXT", "kept\r\n");
   chmod("MSG.TXT", 0444);
-  EXPECT_EQ(errorInUnprivilegedChild([] { openForWriting("MSG.TXT", 2); }), 75);
-  EXPECT_EQ(errorInUnprivilegedChild([] { openForAppending("MSG.TXT", 1); }), 75);
-  EXPECT_EQ(errorInUnprivilegedChild([] { openForReading("MSG.TXT", 1); }), 0);
+  EXPECT_EQ(errorInUnprivilegedChild([&] { files.openForWriting("MSG.TXT", 2); }), 75);
+  EXPECT_EQ(errorInUnprivilegedChild([&] { files.openForAppending("MSG.TXT", 1); }), 75);
+  EXPECT_EQ(errorInUnprivilegedChild([&] { files.openForReading("MSG.TXT", 1); }), 0);
   EXPECT_EQ(readFile("MSG.TXT"), "kept\r\n");
   EXPECT_EQ(dir.entries(), Lines{"MSG.TXT"});
 }
@@ -71,8 +74,8 @@ TEST_F(FileFailuresTest, AFileInADirectoryWithoutWritePermissionIsNotRewritten) 
   writeFile("MSG.TXT", "kept\r\n");
   chmod("MSG.TXT", 0666);
   chmod(".", 0555);
-  EXPECT_EQ(errorInUnprivilegedChild([] { openForWriting("MSG.TXT", 2); }), 75);
-  EXPECT_EQ(errorInUnprivilegedChild([] { openForAppending("NEW.TXT", 1); }), 75);
+  EXPECT_EQ(errorInUnprivilegedChild([&] { files.openForWriting("MSG.TXT", 2); }), 75);
+  EXPECT_EQ(errorInUnprivilegedChild([&] { files.openForAppending("NEW.TXT", 1); }), 75);
   EXPECT_EQ(readFile("MSG.TXT"), "kept\r\n");
   EXPECT_EQ(dir.entries(), Lines{"MSG.TXT"});
 }
@@ -82,17 +85,17 @@ TEST_F(FileFailuresTest, ADirectoryThatMayNotBeSearched) {
   writeFile("locked/msg.txt", "x");
   chmod("locked", 0);
   chmod(".", 0777);
-  EXPECT_EQ(errorInUnprivilegedChild([] { openForReading("LOCKED\\MSG.TXT", 1); }), 75);
+  EXPECT_EQ(errorInUnprivilegedChild([&] { files.openForReading("LOCKED\\MSG.TXT", 1); }), 75);
 }
 
 TEST_F(FileFailuresTest, SpecialFilesAreNoDevicesOfThisProgram) {
   ASSERT_EQ(mkfifo("pipe", 0666), 0);
   // Nothing writes to the FIFO and nothing reads it: opening must not wait.
-  EXPECT_EQ(errorRaisedBy([] { openForReading("PIPE", 1); }), 68);
-  EXPECT_EQ(errorRaisedBy([] { openForWriting("PIPE", 2); }), 68);
-  EXPECT_EQ(errorRaisedBy([] { openForAppending("PIPE", 1); }), 68);
-  EXPECT_EQ(errorRaisedBy([] { openForReading("/DEV/NULL", 1); }), 68);
-  EXPECT_EQ(errorRaisedBy([] { openForWriting("/dev/null", 2); }), 68);
+  EXPECT_EQ(errorRaisedBy([&] { files.openForReading("PIPE", 1); }), 68);
+  EXPECT_EQ(errorRaisedBy([&] { files.openForWriting("PIPE", 2); }), 68);
+  EXPECT_EQ(errorRaisedBy([&] { files.openForAppending("PIPE", 1); }), 68);
+  EXPECT_EQ(errorRaisedBy([&] { files.openForReading("/DEV/NULL", 1); }), 68);
+  EXPECT_EQ(errorRaisedBy([&] { files.openForWriting("/dev/null", 2); }), 68);
   EXPECT_EQ(dir.entries(), Lines{"pipe"});
 }
 
@@ -102,20 +105,20 @@ TEST_F(FileFailuresTest, NoHandleLeft) {
   if (pid == 0) {
     // UndefinedBehaviorSanitizer checks a virtual call through a descriptor
     // of its own the first time; it remembers the answer after one call.
-    openForReading("MSG.TXT", 1);
-    closeFile(1);
+    files.openForReading("MSG.TXT", 1);
+    files.closeFile(1);
     // The same for the failure it raises.
-    errorRaisedBy([] { openForReading("MISSING.TXT", 1); });
+    errorRaisedBy([&] { files.openForReading("MISSING.TXT", 1); });
     rlimit limit{};
     getrlimit(RLIMIT_NOFILE, &limit);
     limit.rlim_cur = 16;
     setrlimit(RLIMIT_NOFILE, &limit);
     while (open("/dev/null", O_RDONLY) >= 0) {
     }
-    const int numbers[] = {errorRaisedBy([] { openForReading("MSG.TXT", 1); }),
-                           errorRaisedBy([] { openForWriting("MSG.TXT", 2); }),
-                           errorRaisedBy([] { openForAppending("MSG.TXT", 3); }),
-                           errorRaisedBy([] { openForAppending("NEW.TXT", 4); })};
+    const int numbers[] = {errorRaisedBy([&] { files.openForReading("MSG.TXT", 1); }),
+                           errorRaisedBy([&] { files.openForWriting("MSG.TXT", 2); }),
+                           errorRaisedBy([&] { files.openForAppending("MSG.TXT", 3); }),
+                           errorRaisedBy([&] { files.openForAppending("NEW.TXT", 4); })};
     const int expected[] = {53, 67, 75, 75};
     _exit(std::memcmp(numbers, expected, sizeof numbers) == 0 ? 0 : 1);
   }
@@ -136,9 +139,9 @@ TEST_F(FileFailuresTest, ASymbolicLinkIsFollowedAndItsTargetReplaced) {
     ASSERT_EQ(chown("store/real.txt", 1234, 5678), 0);
   }
 
-  openForWriting("STORE\\CHAIN.TXT", 2);
-  writeLine(2, "new");
-  closeFile(2);
+  files.openForWriting("STORE\\CHAIN.TXT", 2);
+  files.writeLine(2, "new");
+  files.closeFile(2);
 
   EXPECT_EQ(readFile("store/real.txt"), "new\r\n");
   struct stat st {};
@@ -153,17 +156,17 @@ TEST_F(FileFailuresTest, ASymbolicLinkIsFollowedAndItsTargetReplaced) {
   EXPECT_EQ(dir.entries(), (Lines{"msg.txt", "store"}));
   EXPECT_EQ(dir.entries("store"), (Lines{"chain.txt", "real.txt"}));
 
-  openForAppending("MSG.TXT", 1);
-  writeText(1, "more");
-  closeFile(1);
+  files.openForAppending("MSG.TXT", 1);
+  files.writeText(1, "more");
+  files.closeFile(1);
   EXPECT_EQ(readFile("store/real.txt"), "new\r\nmore");
 }
 
 TEST_F(FileFailuresTest, ALinkToNothingCreatesItsTarget) {
   ASSERT_EQ(symlink("target.txt", "msg.txt"), 0);
-  openForWriting("MSG.TXT", 2);
-  writeLine(2, "made");
-  closeFile(2);
+  files.openForWriting("MSG.TXT", 2);
+  files.writeLine(2, "made");
+  files.closeFile(2);
   EXPECT_EQ(readFile("target.txt"), "made\r\n");
   struct stat st {};
   ASSERT_EQ(lstat("msg.txt", &st), 0);
@@ -173,9 +176,9 @@ TEST_F(FileFailuresTest, ALinkToNothingCreatesItsTarget) {
 TEST_F(FileFailuresTest, AHardLinkedFileComesOutAsANewFile) {
   writeFile("msg.txt", "old\r\n");
   ASSERT_EQ(link("msg.txt", "other.txt"), 0);
-  openForWriting("MSG.TXT", 2);
-  writeLine(2, "new");
-  closeFile(2);
+  files.openForWriting("MSG.TXT", 2);
+  files.writeLine(2, "new");
+  files.closeFile(2);
   EXPECT_EQ(readFile("msg.txt"), "new\r\n");
   EXPECT_EQ(readFile("other.txt"), "old\r\n");
 }
@@ -186,12 +189,12 @@ TEST_F(FileFailuresTest, AFatalSignalWhileWritingLeavesEveryFileAsItWas) {
   const pid_t pid = fork();
   if (pid == 0) {
     installSignalHandlers();
-    openForWriting("MSG.TXT", 2);
-    writeText(2, std::string(3000, 'w'));
-    openForAppending("STAMP.TXT", 1);
-    writeText(1, std::string(3000, 'a'));
-    openForAppending("NEW.TXT", 3);
-    writeText(3, std::string(3000, 'n'));
+    files.openForWriting("MSG.TXT", 2);
+    files.writeText(2, std::string(3000, 'w'));
+    files.openForAppending("STAMP.TXT", 1);
+    files.writeText(1, std::string(3000, 'a'));
+    files.openForAppending("NEW.TXT", 3);
+    files.writeText(3, std::string(3000, 'n'));
     raise(SIGTERM);
     _exit(0);
   }
@@ -217,7 +220,7 @@ class SmallDiskTest : public FileFailuresTest {
     mounted_ = true;
   }
   void TearDown() override {
-    abandonAllFiles();
+    files.abandonAllFiles();
     if (mounted_) umount("disk");
   }
 
@@ -239,14 +242,14 @@ TEST_F(SmallDiskTest, ARewriteThatDoesNotFitLeavesTheOldFile) {
   const std::string old = "old message\r\n" + std::string(3000, 'o');
   writeFile("disk/msg.txt", old);
   fill();
-  openForWriting("DISK\\MSG.TXT", 2);
+  files.openForWriting("DISK\\MSG.TXT", 2);
   int raised = 0;
   for (int i = 0; i < 200 && raised == 0; ++i) {
-    raised = errorRaisedBy([] { writeLine(2, std::string(1000, 'n')); });
+    raised = errorRaisedBy([&] { files.writeLine(2, std::string(1000, 'n')); });
   }
   EXPECT_EQ(raised, 61);
   // The failed write closed the file and freed its number.
-  EXPECT_EQ(errorRaisedBy([] { writeLine(2, "x"); }), 52);
+  EXPECT_EQ(errorRaisedBy([&] { files.writeLine(2, "x"); }), 52);
   EXPECT_EQ(readFile("disk/msg.txt"), old);
   EXPECT_EQ(dir.entries("disk"), (Lines{"filler", "msg.txt"}));
 }
@@ -254,9 +257,9 @@ TEST_F(SmallDiskTest, ARewriteThatDoesNotFitLeavesTheOldFile) {
 TEST_F(SmallDiskTest, ARewriteThatFailsAtClosingLeavesTheOldFile) {
   writeFile("disk/msg.txt", "old\r\n");
   fill();
-  openForWriting("DISK\\MSG.TXT", 2);
-  writeText(2, std::string(511, 'n'));  // still in the buffer
-  EXPECT_EQ(errorRaisedBy([] { closeFile(2); }), 61);
+  files.openForWriting("DISK\\MSG.TXT", 2);
+  files.writeText(2, std::string(511, 'n'));  // still in the buffer
+  EXPECT_EQ(errorRaisedBy([&] { files.closeFile(2); }), 61);
   EXPECT_EQ(readFile("disk/msg.txt"), "old\r\n");
   EXPECT_EQ(dir.entries("disk"), (Lines{"filler", "msg.txt"}));
 }
@@ -266,24 +269,24 @@ TEST_F(SmallDiskTest, AnAppendThatDoesNotFitPutsTheFileBack) {
   before += std::string(40, '\x1a');  // the append starts inside the old bytes
   writeFile("disk/reply.txt", before);
   fill();
-  EXPECT_EQ(errorRaisedBy([] {
-              openForAppending("DISK\\REPLY.TXT", 1);
-              writeLine(1, "");
-              writeLine(1, std::string(6000, 's'));
-              closeFile(1);
+  EXPECT_EQ(errorRaisedBy([&] {
+              files.openForAppending("DISK\\REPLY.TXT", 1);
+              files.writeLine(1, "");
+              files.writeLine(1, std::string(6000, 's'));
+              files.closeFile(1);
             }),
             61);
   EXPECT_EQ(readFile("disk/reply.txt"), before);
 
   // A file that the append created is removed again.
-  EXPECT_EQ(errorRaisedBy([] {
-              openForAppending("DISK\\NEW.TXT", 1);
-              writeText(1, std::string(6000, 's'));
-              closeFile(1);
+  EXPECT_EQ(errorRaisedBy([&] {
+              files.openForAppending("DISK\\NEW.TXT", 1);
+              files.writeText(1, std::string(6000, 's'));
+              files.closeFile(1);
             }),
             61);
   // The number is free again.
-  EXPECT_EQ(errorRaisedBy([] { writeText(1, "x"); }), 52);
+  EXPECT_EQ(errorRaisedBy([&] { files.writeText(1, "x"); }), 52);
   EXPECT_FALSE(fileExists("disk/NEW.TXT"));
   EXPECT_EQ(dir.entries("disk"), (Lines{"filler", "reply.txt"}));
 }
@@ -295,19 +298,19 @@ TEST_F(SmallDiskTest, NoEntryLeftForANewFile) {
     if (fd < 0) break;
     close(fd);
   }
-  EXPECT_EQ(errorRaisedBy([] { openForWriting("DISK\\MSG.TXT", 2); }), 67);
-  EXPECT_EQ(errorRaisedBy([] { openForAppending("DISK\\NEW.TXT", 1); }), 67);
+  EXPECT_EQ(errorRaisedBy([&] { files.openForWriting("DISK\\MSG.TXT", 2); }), 67);
+  EXPECT_EQ(errorRaisedBy([&] { files.openForAppending("DISK\\NEW.TXT", 1); }), 67);
   EXPECT_EQ(readFile("disk/msg.txt"), "old\r\n");
 }
 
 TEST_F(SmallDiskTest, AWriteProtectedDisk) {
   writeFile("disk/msg.txt", "old\r\n");
   ASSERT_EQ(mount("tmpfs", "disk", "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
-  EXPECT_EQ(errorRaisedBy([] { openForWriting("DISK\\MSG.TXT", 2); }), 70);
-  EXPECT_EQ(errorRaisedBy([] { openForAppending("DISK\\MSG.TXT", 1); }), 70);
-  EXPECT_EQ(errorRaisedBy([] { openForAppending("DISK\\NEW.TXT", 1); }), 70);
-  EXPECT_EQ(errorRaisedBy([] { openForReading("DISK\\MSG.TXT", 1); }), 0);
-  closeFile(1);
+  EXPECT_EQ(errorRaisedBy([&] { files.openForWriting("DISK\\MSG.TXT", 2); }), 70);
+  EXPECT_EQ(errorRaisedBy([&] { files.openForAppending("DISK\\MSG.TXT", 1); }), 70);
+  EXPECT_EQ(errorRaisedBy([&] { files.openForAppending("DISK\\NEW.TXT", 1); }), 70);
+  EXPECT_EQ(errorRaisedBy([&] { files.openForReading("DISK\\MSG.TXT", 1); }), 0);
+  files.closeFile(1);
   EXPECT_EQ(readFile("disk/msg.txt"), "old\r\n");
 }
 

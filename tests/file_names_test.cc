@@ -53,9 +53,9 @@ TEST_F(LineFilesTest, BadNamesRaiseTheirNumbersInEveryMode) {
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE("name \"" + c.name + "\"");
-    EXPECT_EQ(errorRaisedBy([&] { openForReading(c.name, 1); }), c.number);
-    EXPECT_EQ(errorRaisedBy([&] { openForWriting(c.name, 2); }), c.number);
-    EXPECT_EQ(errorRaisedBy([&] { openForAppending(c.name, 3); }), c.number);
+    EXPECT_EQ(errorRaisedBy([&] { files.openForReading(c.name, 1); }), c.number);
+    EXPECT_EQ(errorRaisedBy([&] { files.openForWriting(c.name, 2); }), c.number);
+    EXPECT_EQ(errorRaisedBy([&] { files.openForAppending(c.name, 3); }), c.number);
   }
   EXPECT_EQ(dir.entries(), Lines{});
 }
@@ -76,9 +76,9 @@ TEST_F(LineFilesTest, DotsThatNameDirectoriesAndTrailingBlanksAreAllowed) {
   EXPECT_EQ(readAll("./SUB/../MSG.TXT  "), Lines{"here"});
   EXPECT_EQ(readAll("MSG.TXT "), Lines{"here"});
   // . and .. pass the name rules; they are directories, which cannot be read.
-  EXPECT_EQ(errorRaisedBy([] { openForReading(".", 1); }), 75);
-  EXPECT_EQ(errorRaisedBy([] { openForReading("..", 1); }), 75);
-  EXPECT_EQ(errorRaisedBy([] { openForReading("SUB\\", 1); }), 75);
+  EXPECT_EQ(errorRaisedBy([&] { files.openForReading(".", 1); }), 75);
+  EXPECT_EQ(errorRaisedBy([&] { files.openForReading("..", 1); }), 75);
+  EXPECT_EQ(errorRaisedBy([&] { files.openForReading("SUB\\", 1); }), 75);
 }
 
 TEST_F(LineFilesTest, MissingFilesAndDirectories) {
@@ -88,14 +88,14 @@ TEST_F(LineFilesTest, MissingFilesAndDirectories) {
                               {"DIR", 75},      {"FILE/", 76},          {"NONE.TXT/", 53}};
   for (const NameCase& c : reading) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(errorRaisedBy([&] { openForReading(c.name, 1); }), c.number);
+    EXPECT_EQ(errorRaisedBy([&] { files.openForReading(c.name, 1); }), c.number);
   }
   const NameCase creating[] = {{"NODIR\\MSG.TXT", 76}, {"FILE\\MSG.TXT", 76}, {"DIR", 75},
                                {"FILE/", 76},          {"NONE.TXT/", 76},     {"DIR/", 75}};
   for (const NameCase& c : creating) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(errorRaisedBy([&] { openForWriting(c.name, 2); }), c.number);
-    EXPECT_EQ(errorRaisedBy([&] { openForAppending(c.name, 1); }), c.number);
+    EXPECT_EQ(errorRaisedBy([&] { files.openForWriting(c.name, 2); }), c.number);
+    EXPECT_EQ(errorRaisedBy([&] { files.openForAppending(c.name, 1); }), c.number);
   }
   EXPECT_EQ(dir.entries(), (Lines{"DIR", "FILE"}));
   EXPECT_EQ(dir.entries("DIR"), Lines{});
@@ -135,14 +135,14 @@ TEST_F(LineFilesTest, AnExactMatchWinsElseTheNameThatSortsFirst) {
 
 TEST_F(LineFilesTest, AFileThatAppendingCreatesTakesTheTypedSpelling) {
   mkdir("replies", 0755);
-  openForAppending("REPLIES\\NEW.TXT", 1, "replies\\New.txt");
-  writeText(1, "x");
-  closeFile(1);
+  files.openForAppending("REPLIES\\NEW.TXT", 1, "replies\\New.txt");
+  files.writeText(1, "x");
+  files.closeFile(1);
   EXPECT_EQ(dir.entries("replies"), Lines{"New.txt"});
 
   // A spelling that is not the same name is not used.
-  openForAppending("OTHER.TXT", 1, "something else");
-  closeFile(1);
+  files.openForAppending("OTHER.TXT", 1, "something else");
+  files.closeFile(1);
   EXPECT_TRUE(fileExists("OTHER.TXT"));
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "failing_file_system.h"
+#include "file_access_for_tests.h"
 #include "files/line_files.h"
 #include "raises.h"
 #include "test_files.h"
@@ -25,37 +26,35 @@ using testing::writeFile;
 
 class SeamTest : public ::testing::Test {
  protected:
-  ~SeamTest() override {
-    abandonAllFiles();
-    useFileSystem(nullptr);
-  }
-  // Runs f with the double in place; gives the error number f raised.
-  int withFailure(FailingFileSystem& fs, const std::function<void()>& f) {
-    useFileSystem(&fs);
-    const int number = errorRaisedBy(f);
-    abandonAllFiles();
-    useFileSystem(nullptr);
+  ~SeamTest() override { files.abandonAllFiles(); }
+  // Runs f on line files made with the double; gives the error number f
+  // raised.
+  int withFailure(FailingFileSystem& fs, const std::function<void(LineFiles&)>& f) {
+    LineFiles through(testing::accessThrough(fs));
+    const int number = errorRaisedBy([&] { f(through); });
+    through.abandonAllFiles();
     return number;
   }
   testing::ScratchDir dir;
+  LineFiles files{testing::hostAccess()};
 };
 
-void readAll(const char* name) {
-  openForReading(name, 1);
-  while (!atEnd(1)) readLine(1);
-  closeFile(1);
+void readAll(LineFiles& files, const char* name) {
+  files.openForReading(name, 1);
+  while (!files.atEnd(1)) files.readLine(1);
+  files.closeFile(1);
 }
 
-void rewrite(const char* name) {
-  openForWriting(name, 2);
-  writeLine(2, "new");
-  closeFile(2);
+void rewrite(LineFiles& files, const char* name) {
+  files.openForWriting(name, 2);
+  files.writeLine(2, "new");
+  files.closeFile(2);
 }
 
-void append(const char* name) {
-  openForAppending(name, 3);
-  writeLine(3, "stamp");
-  closeFile(3);
+void append(LineFiles& files, const char* name) {
+  files.openForAppending(name, 3);
+  files.writeLine(3, "stamp");
+  files.closeFile(3);
 }
 
 // Opening refused by the host: the number for each mode.
@@ -77,11 +76,11 @@ TEST_F(SeamTest, OpeningAnExistingFileRefusedGivesTheNumberOfItsMode) {
     SCOPED_TRACE(std::strerror(row.error));
     writeFile("MSG.TXT", "old\r\n");
     FailingFileSystem reading(Call::openExisting, 1, row.error);
-    EXPECT_EQ(withFailure(reading, [] { readAll("MSG.TXT"); }), row.reading);
+    EXPECT_EQ(withFailure(reading, [](LineFiles& lf) { readAll(lf, "MSG.TXT"); }), row.reading);
     FailingFileSystem writing(Call::openExisting, 1, row.error);
-    EXPECT_EQ(withFailure(writing, [] { rewrite("MSG.TXT"); }), row.writing);
+    EXPECT_EQ(withFailure(writing, [](LineFiles& lf) { rewrite(lf, "MSG.TXT"); }), row.writing);
     FailingFileSystem appending(Call::openExisting, 1, row.error);
-    EXPECT_EQ(withFailure(appending, [] { append("MSG.TXT"); }), row.appending);
+    EXPECT_EQ(withFailure(appending, [](LineFiles& lf) { append(lf, "MSG.TXT"); }), row.appending);
     EXPECT_EQ(readFile("MSG.TXT"), "old\r\n");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"MSG.TXT"});
   }
@@ -91,15 +90,15 @@ TEST_F(SeamTest, CreatingRefusedGivesTheNumberOfItsMode) {
   for (const OpenRow& row : openRows) {
     SCOPED_TRACE(std::strerror(row.error));
     FailingFileSystem writing(Call::createNew, 1, row.error);
-    EXPECT_EQ(withFailure(writing, [] { rewrite("NEW.TXT"); }), row.writing);
+    EXPECT_EQ(withFailure(writing, [](LineFiles& lf) { rewrite(lf, "NEW.TXT"); }), row.writing);
     FailingFileSystem appending(Call::createNew, 1, row.error);
-    EXPECT_EQ(withFailure(appending, [] { append("NEW.TXT"); }), row.appending);
+    EXPECT_EQ(withFailure(appending, [](LineFiles& lf) { append(lf, "NEW.TXT"); }), row.appending);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{});
   }
   // Missing: a directory for writing and appending, the file for reading.
   FailingFileSystem missing(Call::openExisting, 1, ENOENT);
   writeFile("MSG.TXT", "old\r\n");
-  EXPECT_EQ(withFailure(missing, [] { readAll("MSG.TXT"); }), 53);
+  EXPECT_EQ(withFailure(missing, [](LineFiles& lf) { readAll(lf, "MSG.TXT"); }), 53);
 }
 
 // Moving bytes refused by the host.
@@ -121,25 +120,24 @@ TEST_F(SeamTest, ATransferRefusedAtAnyStepLeavesTheOldFile) {
                    std::to_string(static_cast<int>(step)));
       writeFile("MSG.TXT", "old\r\n");
       FailingFileSystem fs(step, 1, row.error);
-      EXPECT_EQ(withFailure(fs, [] { rewrite("MSG.TXT"); }), row.number);
+      EXPECT_EQ(withFailure(fs, [](LineFiles& lf) { rewrite(lf, "MSG.TXT"); }), row.number);
       EXPECT_EQ(readFile("MSG.TXT"), "old\r\n");
       EXPECT_EQ(dir.entries(), std::vector<std::string>{"MSG.TXT"});
 
       FailingFileSystem stamp(step == Call::renameOver ? Call::syncFile : step, 1, row.error);
-      EXPECT_EQ(withFailure(stamp, [] { append("MSG.TXT"); }), row.number);
+      EXPECT_EQ(withFailure(stamp, [](LineFiles& lf) { append(lf, "MSG.TXT"); }), row.number);
       EXPECT_EQ(readFile("MSG.TXT"), "old\r\n");
     }
     FailingFileSystem reading(Call::readAt, 1, row.error);
-    EXPECT_EQ(withFailure(reading, [] { readAll("MSG.TXT"); }), row.number);
+    EXPECT_EQ(withFailure(reading, [](LineFiles& lf) { readAll(lf, "MSG.TXT"); }), row.number);
   }
 }
 
 TEST_F(SeamTest, ARewriteIsSyncedThenRenamedThenItsDirectorySynced) {
   writeFile("MSG.TXT", "old\r\n");
   FailingFileSystem fs;
-  useFileSystem(&fs);
-  rewrite("MSG.TXT");
-  useFileSystem(nullptr);
+  LineFiles through(testing::accessThrough(fs));
+  rewrite(through, "MSG.TXT");
   EXPECT_EQ(readFile("MSG.TXT"), "new\r\n");
   std::vector<Call> durability;
   for (const Call c : fs.calls()) {
@@ -156,43 +154,43 @@ TEST_F(SeamTest, AFileSystemWithoutLocksIsUsedWithoutThem) {
   for (const int error : {ENOLCK, EOPNOTSUPP}) {
     writeFile("MSG.TXT", "old\r\n");
     FailingFileSystem appending(Call::tryLock, 1, error);
-    EXPECT_EQ(withFailure(appending, [] { append("MSG.TXT"); }), 0);
+    EXPECT_EQ(withFailure(appending, [](LineFiles& lf) { append(lf, "MSG.TXT"); }), 0);
     EXPECT_EQ(readFile("MSG.TXT"), "old\r\nstamp\r\n");
     FailingFileSystem writing(Call::tryLock, 1, error);
-    EXPECT_EQ(withFailure(writing, [] { rewrite("MSG.TXT"); }), 0);
+    EXPECT_EQ(withFailure(writing, [](LineFiles& lf) { rewrite(lf, "MSG.TXT"); }), 0);
     EXPECT_EQ(readFile("MSG.TXT"), "new\r\n");
   }
   FailingFileSystem other(Call::tryLock, 1, EBADF);
-  EXPECT_EQ(withFailure(other, [] { append("MSG.TXT"); }), 75);
+  EXPECT_EQ(withFailure(other, [](LineFiles& lf) { append(lf, "MSG.TXT"); }), 75);
   EXPECT_EQ(readFile("MSG.TXT"), "new\r\n");
 }
 
 TEST_F(SeamTest, ADirectoryThatCannotBeReadWhileLookingForAName) {
   writeFile("msg.txt", "old\r\n");
   FailingFileSystem fs(Call::findEntryIgnoringCase, 1, EACCES);
-  EXPECT_EQ(withFailure(fs, [] { readAll("MSG.X"); }), 75);
+  EXPECT_EQ(withFailure(fs, [](LineFiles& lf) { readAll(lf, "MSG.X"); }), 75);
   FailingFileSystem io(Call::entryStatus, 1, EIO);
-  EXPECT_EQ(withFailure(io, [] { readAll("msg.txt"); }), 57);
+  EXPECT_EQ(withFailure(io, [](LineFiles& lf) { readAll(lf, "msg.txt"); }), 57);
 }
 
 TEST_F(SeamTest, ARewriteOfWhatWasReadIsRefusedOnceTheFileChanged) {
   writeFile("MSG.TXT", "old\r\n");
-  openForReading("MSG.TXT", 1);
-  const FileSnapshot snapshot = snapshotOf(1);
-  closeFile(1);
+  files.openForReading("MSG.TXT", 1);
+  const FileSnapshot snapshot = files.snapshotOf(1);
+  files.closeFile(1);
   writeFile("MSG.TXT", "changed\r\n");
-  EXPECT_EQ(errorRaisedBy([&] { openForRewriting(snapshot, 2); }), 70);
+  EXPECT_EQ(errorRaisedBy([&] { files.openForRewriting(snapshot, 2); }), 70);
   EXPECT_EQ(readFile("MSG.TXT"), "changed\r\n");
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"MSG.TXT"});
 
   // Unchanged: rewritten, with the line ends it was read with.
   writeFile("MSG.TXT", "a\nb\n");
-  openForReading("MSG.TXT", 1);
-  const FileSnapshot lineFeeds = snapshotOf(1);
-  closeFile(1);
-  openForRewriting(lineFeeds, 2);
-  writeLine(2, "new");
-  closeFile(2);
+  files.openForReading("MSG.TXT", 1);
+  const FileSnapshot lineFeeds = files.snapshotOf(1);
+  files.closeFile(1);
+  files.openForRewriting(lineFeeds, 2);
+  files.writeLine(2, "new");
+  files.closeFile(2);
   EXPECT_EQ(readFile("MSG.TXT"), "new\n");
 }
 

@@ -14,12 +14,15 @@
 #include "app/error_trap.h"
 #include "console/console.h"
 #include "console/keyboard.h"
+#include "files/line_files.h"
+#include "platform/host_files.h"
 
 int main(int argc, char** argv) {
   using namespace kelvndr;
   const ConsoleInput input = startConsole();
   startKeyboard(input.isTerminal, input.utf8);
-  runUnderErrorTrap([&] {
+  LineFiles files(FileAccess{host::realFileSystem(), 0});  // opens none
+  runUnderErrorTrap(files, [&] {
     for (int i = 1; i < argc; ++i) printLine(argv[i]);
     printLine("Ready");
     for (;;) {

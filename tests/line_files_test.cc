@@ -90,14 +90,14 @@ TEST_F(LineFilesTest, ReadsLinesByTheLineEndRules) {
 
 TEST_F(LineFilesTest, AtEndTakesNoByteAndNothingPastTheEndIsRead) {
   writeFile("MSG.TXT", "AB\r\nC");
-  openForReading("MSG.TXT", 1);
-  EXPECT_FALSE(atEnd(1));
-  EXPECT_FALSE(atEnd(1));
-  EXPECT_EQ(readLine(1), "AB");
-  EXPECT_EQ(readLine(1), "C");
-  EXPECT_TRUE(atEnd(1));
-  EXPECT_EQ(errorRaisedBy([] { readLine(1); }), 62);
-  closeFile(1);
+  files.openForReading("MSG.TXT", 1);
+  EXPECT_FALSE(files.atEnd(1));
+  EXPECT_FALSE(files.atEnd(1));
+  EXPECT_EQ(files.readLine(1), "AB");
+  EXPECT_EQ(files.readLine(1), "C");
+  EXPECT_TRUE(files.atEnd(1));
+  EXPECT_EQ(errorRaisedBy([&] { files.readLine(1); }), 62);
+  files.closeFile(1);
 }
 
 TEST_F(LineFilesTest, LinesUpToTheLimitAreReadWholeLongerOnesRaise5) {
@@ -106,9 +106,9 @@ TEST_F(LineFilesTest, LinesUpToTheLimitAreReadWholeLongerOnesRaise5) {
   EXPECT_EQ(readAll("MSG.TXT"), (Lines{longest, "next"}));
 
   writeFile("MSG.TXT", longest + "L\r\n");
-  openForReading("MSG.TXT", 1);
-  EXPECT_EQ(errorRaisedBy([] { readLine(1); }), 5);
-  closeFile(1);
+  files.openForReading("MSG.TXT", 1);
+  EXPECT_EQ(errorRaisedBy([&] { files.readLine(1); }), 5);
+  files.closeFile(1);
 }
 
 TEST_F(LineFilesTest, ManyLinesAcrossBufferBoundariesComeBackExactly) {
@@ -140,19 +140,19 @@ TEST_F(LineFilesTest, WritingReplacesTheWholeContent) {
   rewrite("MSG.TXT", {"0123456789"});
   EXPECT_EQ(readFile("MSG.TXT"), "0123456789\r\n");
 
-  openForWriting("MSG.TXT", 2);
-  closeFile(2);
+  files.openForWriting("MSG.TXT", 2);
+  files.closeFile(2);
   EXPECT_EQ(readFile("MSG.TXT"), "");
 
   std::string every;
   for (int c = 0; c < 256; ++c) every += static_cast<char>(c);
-  openForWriting("MSG.TXT", 2);
-  writeText(2, every);
-  writeText(2, "AB");
-  writeLine(2, "CD");
-  writeLine(2, "");
-  writeText(2, std::string(1500, 'z'));  // through the buffer several times
-  closeFile(2);
+  files.openForWriting("MSG.TXT", 2);
+  files.writeText(2, every);
+  files.writeText(2, "AB");
+  files.writeLine(2, "CD");
+  files.writeLine(2, "");
+  files.writeText(2, std::string(1500, 'z'));  // through the buffer several times
+  files.closeFile(2);
   EXPECT_EQ(readFile("MSG.TXT"), every + "ABCD\r\n\r\n" + std::string(1500, 'z'));
   EXPECT_EQ(dir.entries(), Lines{"MSG.TXT"});
 }
@@ -169,10 +169,10 @@ TEST_F(LineFilesTest, WritingCreatesAMissingFile) {
 
 TEST_F(LineFilesTest, TheOldFileStaysUntilTheNewOneIsClosed) {
   writeFile("MSG.TXT", "old\r\n");
-  openForWriting("MSG.TXT", 2);
-  writeText(2, std::string(2000, 'n'));
+  files.openForWriting("MSG.TXT", 2);
+  files.writeText(2, std::string(2000, 'n'));
   EXPECT_EQ(readFile("MSG.TXT"), "old\r\n");
-  closeFile(2);
+  files.closeFile(2);
   EXPECT_EQ(readFile("MSG.TXT"), std::string(2000, 'n'));
 }
 
@@ -218,10 +218,10 @@ TEST_F(LineFilesTest, AppendingStartsAtTheWritePosition) {
 }
 
 TEST_F(LineFilesTest, AppendingCreatesAMissingFileWithTheBytesWritten) {
-  openForAppending("REPLY.TXT", 1);
-  writeLine(1, "");
-  writeLine(1, "stamp");
-  closeFile(1);
+  files.openForAppending("REPLY.TXT", 1);
+  files.writeLine(1, "");
+  files.writeLine(1, "stamp");
+  files.closeFile(1);
   EXPECT_EQ(readFile("REPLY.TXT"), "\r\nstamp\r\n");
 }
 
@@ -229,86 +229,86 @@ TEST_F(LineFilesTest, FileNumbersOutOfRangeOrNotOpen) {
   writeFile("MSG.TXT", "A\r\n");
   for (int n : {0, 256, -1}) {
     SCOPED_TRACE(n);
-    EXPECT_EQ(errorRaisedBy([&] { openForReading("MSG.TXT", n); }), 52);
-    EXPECT_EQ(errorRaisedBy([&] { openForWriting("MSG.TXT", n); }), 52);
-    EXPECT_EQ(errorRaisedBy([&] { openForAppending("MSG.TXT", n); }), 52);
-    EXPECT_EQ(errorRaisedBy([&] { atEnd(n); }), 52);
-    EXPECT_EQ(errorRaisedBy([&] { readLine(n); }), 52);
-    EXPECT_EQ(errorRaisedBy([&] { writeText(n, "x"); }), 52);
-    EXPECT_EQ(errorRaisedBy([&] { closeFile(n); }), 0);
+    EXPECT_EQ(errorRaisedBy([&] { files.openForReading("MSG.TXT", n); }), 52);
+    EXPECT_EQ(errorRaisedBy([&] { files.openForWriting("MSG.TXT", n); }), 52);
+    EXPECT_EQ(errorRaisedBy([&] { files.openForAppending("MSG.TXT", n); }), 52);
+    EXPECT_EQ(errorRaisedBy([&] { files.atEnd(n); }), 52);
+    EXPECT_EQ(errorRaisedBy([&] { files.readLine(n); }), 52);
+    EXPECT_EQ(errorRaisedBy([&] { files.writeText(n, "x"); }), 52);
+    EXPECT_EQ(errorRaisedBy([&] { files.closeFile(n); }), 0);
   }
-  EXPECT_EQ(errorRaisedBy([] { atEnd(9); }), 52);
-  EXPECT_EQ(errorRaisedBy([] { readLine(9); }), 52);
-  EXPECT_EQ(errorRaisedBy([] { writeLine(9, "x"); }), 52);
-  EXPECT_EQ(errorRaisedBy([] { closeFile(9); }), 0);
-  EXPECT_EQ(errorRaisedBy([] { closeAllFiles(); }), 0);
+  EXPECT_EQ(errorRaisedBy([&] { files.atEnd(9); }), 52);
+  EXPECT_EQ(errorRaisedBy([&] { files.readLine(9); }), 52);
+  EXPECT_EQ(errorRaisedBy([&] { files.writeLine(9, "x"); }), 52);
+  EXPECT_EQ(errorRaisedBy([&] { files.closeFile(9); }), 0);
+  EXPECT_EQ(errorRaisedBy([&] { files.closeAllFiles(); }), 0);
 
-  openForReading("MSG.TXT", 255);
-  EXPECT_EQ(readLine(255), "A");
-  closeFile(255);
+  files.openForReading("MSG.TXT", 255);
+  EXPECT_EQ(files.readLine(255), "A");
+  files.closeFile(255);
 }
 
 TEST_F(LineFilesTest, AlreadyOpenAndWrongMode) {
   writeFile("MSG.TXT", "A\r\n");
   writeFile("OTHER.TXT", "B\r\n");
-  openForReading("MSG.TXT", 1);
-  EXPECT_EQ(errorRaisedBy([] { openForReading("OTHER.TXT", 1); }), 55);
-  EXPECT_EQ(errorRaisedBy([] { openForWriting("OTHER.TXT", 1); }), 55);
+  files.openForReading("MSG.TXT", 1);
+  EXPECT_EQ(errorRaisedBy([&] { files.openForReading("OTHER.TXT", 1); }), 55);
+  EXPECT_EQ(errorRaisedBy([&] { files.openForWriting("OTHER.TXT", 1); }), 55);
   // The same file under another number: reading may, writing may not.
-  EXPECT_EQ(errorRaisedBy([] { openForReading("msg.txt", 3); }), 0);
-  EXPECT_EQ(errorRaisedBy([] { openForWriting("MSG.TXT", 2); }), 55);
-  EXPECT_EQ(errorRaisedBy([] { openForAppending("MSG.TXT", 2); }), 55);
-  EXPECT_EQ(errorRaisedBy([] { writeText(1, "x"); }), 54);
-  EXPECT_EQ(errorRaisedBy([] { writeLine(1, "x"); }), 54);
+  EXPECT_EQ(errorRaisedBy([&] { files.openForReading("msg.txt", 3); }), 0);
+  EXPECT_EQ(errorRaisedBy([&] { files.openForWriting("MSG.TXT", 2); }), 55);
+  EXPECT_EQ(errorRaisedBy([&] { files.openForAppending("MSG.TXT", 2); }), 55);
+  EXPECT_EQ(errorRaisedBy([&] { files.writeText(1, "x"); }), 54);
+  EXPECT_EQ(errorRaisedBy([&] { files.writeLine(1, "x"); }), 54);
 
-  openForWriting("OTHER.TXT", 2);
-  EXPECT_EQ(errorRaisedBy([] { openForWriting("OTHER.TXT", 4); }), 55);
-  EXPECT_EQ(errorRaisedBy([] { atEnd(2); }), 54);
-  EXPECT_EQ(errorRaisedBy([] { readLine(2); }), 62);
+  files.openForWriting("OTHER.TXT", 2);
+  EXPECT_EQ(errorRaisedBy([&] { files.openForWriting("OTHER.TXT", 4); }), 55);
+  EXPECT_EQ(errorRaisedBy([&] { files.atEnd(2); }), 54);
+  EXPECT_EQ(errorRaisedBy([&] { files.readLine(2); }), 62);
 
-  openForAppending("NEW.TXT", 5);
-  EXPECT_EQ(errorRaisedBy([] { openForWriting("NEW.TXT", 6); }), 55);
-  EXPECT_EQ(errorRaisedBy([] { atEnd(5); }), 54);
-  EXPECT_EQ(errorRaisedBy([] { readLine(5); }), 62);
-  closeAllFiles();
+  files.openForAppending("NEW.TXT", 5);
+  EXPECT_EQ(errorRaisedBy([&] { files.openForWriting("NEW.TXT", 6); }), 55);
+  EXPECT_EQ(errorRaisedBy([&] { files.atEnd(5); }), 54);
+  EXPECT_EQ(errorRaisedBy([&] { files.readLine(5); }), 62);
+  files.closeAllFiles();
   EXPECT_EQ(readFile("OTHER.TXT"), "");
   EXPECT_EQ(readFile("NEW.TXT"), "");
 
   // Closed numbers are free again.
-  openForReading("OTHER.TXT", 2);
-  closeFile(2);
+  files.openForReading("OTHER.TXT", 2);
+  files.closeFile(2);
 }
 
 TEST_F(LineFilesTest, AbandoningLeavesEveryFileAsItWas) {
   writeFile("MSG.TXT", "message\r\n");
   const std::string stamped = std::string(50, 's') + "\x1a";
   writeFile("STAMP.TXT", stamped);
-  openForReading("MSG.TXT", 1);
-  EXPECT_EQ(readLine(1), "message");
-  openForWriting("COPY.TXT", 2);
-  writeText(2, std::string(3000, 'w'));
-  openForAppending("STAMP.TXT", 3);
-  writeText(3, std::string(3000, 'a'));  // much of it already in the file
-  openForAppending("CREATED.TXT", 4);
-  writeText(4, std::string(3000, 'c'));
+  files.openForReading("MSG.TXT", 1);
+  EXPECT_EQ(files.readLine(1), "message");
+  files.openForWriting("COPY.TXT", 2);
+  files.writeText(2, std::string(3000, 'w'));
+  files.openForAppending("STAMP.TXT", 3);
+  files.writeText(3, std::string(3000, 'a'));  // much of it already in the file
+  files.openForAppending("CREATED.TXT", 4);
+  files.writeText(4, std::string(3000, 'c'));
   writeFile("OLD.TXT", "old");
-  openForWriting("OLD.TXT", 5);
-  writeText(5, std::string(3000, 'o'));
+  files.openForWriting("OLD.TXT", 5);
+  files.writeText(5, std::string(3000, 'o'));
 
-  abandonAllFiles();
+  files.abandonAllFiles();
   EXPECT_EQ(dir.entries(), (Lines{"MSG.TXT", "OLD.TXT", "STAMP.TXT"}));
   EXPECT_EQ(readFile("STAMP.TXT"), stamped);
   EXPECT_EQ(readFile("OLD.TXT"), "old");
-  for (int n = 1; n <= 5; ++n) EXPECT_EQ(errorRaisedBy([&] { atEnd(n); }), 52);
+  for (int n = 1; n <= 5; ++n) EXPECT_EQ(errorRaisedBy([&] { files.atEnd(n); }), 52);
 }
 
 TEST_F(LineFilesTest, ClosingAllFilesFinishesEveryOne) {
   writeFile("STAMP.TXT", "A");
-  openForWriting("COPY.TXT", 2);
-  writeLine(2, "copy");
-  openForAppending("STAMP.TXT", 1);
-  writeLine(1, "B");
-  closeAllFiles();
+  files.openForWriting("COPY.TXT", 2);
+  files.writeLine(2, "copy");
+  files.openForAppending("STAMP.TXT", 1);
+  files.writeLine(1, "B");
+  files.closeAllFiles();
   EXPECT_EQ(readFile("COPY.TXT"), "copy\r\n");
   EXPECT_EQ(readFile("STAMP.TXT"), "AB\r\n");
   EXPECT_EQ(dir.entries(), (Lines{"COPY.TXT", "STAMP.TXT"}));
@@ -323,24 +323,24 @@ namespace {
 TEST_F(LineFilesTest, AFileTooLargeToReadWholeIsReadAsFarAsItsData) {
   writeFile("BIG.TXT", "first\r\nsecond\r\n\x1a");
   ASSERT_EQ(truncate("BIG.TXT", 200L << 20), 0);
-  openForReading("BIG.TXT", 1);
-  const FileSnapshot snapshot = snapshotOf(1);
-  EXPECT_EQ(readLine(1), "first");
-  EXPECT_EQ(readLine(1), "second");
-  EXPECT_TRUE(atEnd(1));
-  closeFile(1);
+  files.openForReading("BIG.TXT", 1);
+  const FileSnapshot snapshot = files.snapshotOf(1);
+  EXPECT_EQ(files.readLine(1), "first");
+  EXPECT_EQ(files.readLine(1), "second");
+  EXPECT_TRUE(files.atEnd(1));
+  files.closeFile(1);
   EXPECT_EQ(snapshot.size, 200L << 20);
-  openForRewriting(snapshot, 2);
-  writeLine(2, "quoted");
-  closeFile(2);
+  files.openForRewriting(snapshot, 2);
+  files.writeLine(2, "quoted");
+  files.closeFile(2);
   EXPECT_EQ(readFile("BIG.TXT"), "quoted\r\n");
 
   // Data past the limit: more than the line store could ever hold.
   writeFile("BIG.TXT", "first\r\n");
   ASSERT_EQ(truncate("BIG.TXT", 200L << 20), 0);
-  openForReading("BIG.TXT", 1);
-  EXPECT_EQ(errorRaisedBy([] { atEnd(1); }), 14);
-  closeFile(1);
+  files.openForReading("BIG.TXT", 1);
+  EXPECT_EQ(errorRaisedBy([&] { files.atEnd(1); }), 14);
+  files.closeFile(1);
 }
 
 }  // namespace

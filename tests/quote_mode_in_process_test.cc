@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "file_access_for_tests.h"
 #include "quote/line_store.h"
 #include "quote/message_reading.h"
 #include "quote/quote_mode.h"
@@ -18,13 +19,14 @@ TEST(QuoteModeInProcess, ReadsAMessageAndRewritesItAsLaidOut) {
       "MSG.TXT",
       "Msg\r\n--\r\nDate: 12-18-2026\r\nFrom: Ann Lee\r\nTo: All\r\nSubj: meet\r\n--\r\n"
       "Hello,\r\n\r\nsee you.\r\nAnn\r\n");
+  LineFiles files(testing::hostAccess());
   LineStore store;
-  const FileSnapshot snapshot = readMessage("MSG.TXT", "msg.txt", store);
-  closeFile(1);
+  const FileSnapshot snapshot = readMessage(files, "MSG.TXT", "msg.txt", store);
+  files.closeFile(1);
   ASSERT_EQ(store.count(), 11);
   const MessageFields fields = headerFields(store);
   EXPECT_EQ(fields.subject, "MEET");
-  writeQuotedMessage(snapshot, store, fields);
+  writeQuotedMessage(files, snapshot, store, fields);
   std::string expected;
   for (const Text& line : quotedLines(store, fields)) expected += line + "\r\n";
   EXPECT_EQ(testing::readFile("MSG.TXT"), expected);
@@ -34,13 +36,14 @@ TEST(QuoteModeInProcess, ReadsAMessageAndRewritesItAsLaidOut) {
 TEST(QuoteModeInProcess, AMessageChangedSinceItWasReadIsLeftAsItIs) {
   testing::ScratchDir dir;
   testing::writeFile("MSG.TXT", "one\r\n");
+  LineFiles files(testing::hostAccess());
   LineStore store;
-  const FileSnapshot snapshot = readMessage("MSG.TXT", "MSG.TXT", store);
-  closeFile(1);
+  const FileSnapshot snapshot = readMessage(files, "MSG.TXT", "MSG.TXT", store);
+  files.closeFile(1);
   testing::writeFile("MSG.TXT", "one\r\ntwo\r\n");
-  EXPECT_EQ(
-      testing::errorRaisedBy([&] { writeQuotedMessage(snapshot, store, headerFields(store)); }),
-      70);
+  EXPECT_EQ(testing::errorRaisedBy(
+                [&] { writeQuotedMessage(files, snapshot, store, headerFields(store)); }),
+            70);
   EXPECT_EQ(testing::readFile("MSG.TXT"), "one\r\ntwo\r\n");
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"MSG.TXT"});
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
+#include "file_access_for_tests.h"
 #include "test_files.h"
 
 namespace kelvndr {
@@ -48,13 +49,14 @@ namespace {
 TEST_F(StampText, StampModeAppendsTheTwoLinesInProcess) {
   setClockSource([] { return ClockReading{2026, 12, 22, 9, 5, 3, 0}; });
   testing::ScratchDir dir;
+  LineFiles files(testing::hostAccess());
   const std::string stamp = centre(stampText("ME"));
-  runStampMode({.fileName = "REPLY.MSG", .typedFileName = "reply.msg", .userName = "ME"});
+  runStampMode(files, {.fileName = "REPLY.MSG", .typedFileName = "reply.msg", .userName = "ME"});
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"reply.msg"});
   EXPECT_EQ(testing::readFile("reply.msg"), "\r\n" + stamp + "\r\n");
   // An LF file gets LF line ends.
   testing::writeFile("lf.msg", "text\n");
-  runStampMode({.fileName = "LF.MSG", .typedFileName = "LF.MSG", .userName = "ME"});
+  runStampMode(files, {.fileName = "LF.MSG", .typedFileName = "LF.MSG", .userName = "ME"});
   EXPECT_EQ(testing::readFile("lf.msg"), "text\n\n" + stamp + "\n");
 }
 

@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/keyboard.h"
+#include "files/cleanup_registry.h"
 #include "files/line_files.h"
 
 namespace kelvndr {
@@ -40,11 +41,7 @@ int numberOfCurrentFailure() {
   } catch (...) {
     // The report goes where it can; the program ends all the same.
   }
-  try {
-    abandonAllFiles();
-  } catch (...) {
-    // A file whose closing failed is closed; what did not reach it is lost.
-  }
+  rollBackEverythingUnderWay();
   try {
     if (consoleIsInteractive()) {
       printLine(Text());
@@ -77,26 +74,20 @@ void report(int number) {
 }  // namespace
 
 void endProgram(int status) {
-  if (status != 0) {
-    stage = " While Closing Files";
-    try {
-      abandonAllFiles();
-    } catch (...) {
-      secondFailureReport(numberOfCurrentFailure());
-    }
-  }
+  // Every change under way is rolled back, and a rollback never fails.
+  if (status != 0) rollBackEverythingUnderWay();
   stopConsole();
   std::exit(status);
 }
 
-void runUnderErrorTrap(const std::function<void()>& body) {
+void runUnderErrorTrap(LineFiles& files, const std::function<void()>& body) {
   int status = 0;
   try {
     body();
     // A device fault on the output shows at a write-out; here it still
     // comes before the files are finished, and they keep their old bytes.
     flushConsole();
-    closeAllFiles();
+    files.closeAllFiles();
   } catch (...) {
     status = numberOfCurrentFailure();
   }

@@ -62,7 +62,7 @@ int plusPosition(const Text& tail) {
   return 0;
 }
 
-void runProgram(int argc, const char* const* argv) {
+void runProgram(LineFiles& files, int argc, const char* const* argv) {
   const Text raw = rawTailOf(argc, argv);
   const Text tail = commandTailOf(raw);
   if (tail.empty() || raw == "--help") {
@@ -75,10 +75,10 @@ void runProgram(int argc, const char* const* argv) {
   }
   const Text typed = commandTailOf(raw, false);
   if (const int p = plusPosition(tail); p != 0) {
-    runStampMode(stampRequestOf(tail, typed, p, localeIsUtf8()));
+    runStampMode(files, stampRequestOf(tail, typed, p, localeIsUtf8()));
     return;
   }
-  runQuoteMode(tail, typed);
+  runQuoteMode(files, tail, typed);
 }
 
 }  // namespace kelvndr

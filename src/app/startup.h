@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/vocabulary.h"
+#include "files/line_files.h"
 
 namespace kelvndr {
 
@@ -17,6 +18,6 @@ Text commandTailOf(const Text& raw, bool upperCaseLetters = true);
 int plusPosition(const Text& tail);
 
 // The usage text, stamp mode or quote mode, as the command line asks.
-void runProgram(int argc, const char* const* argv);
+void runProgram(LineFiles& files, int argc, const char* const* argv);
 
 }  // namespace kelvndr

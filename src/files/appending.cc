@@ -1,11 +1,26 @@
+// An append's states:
+//
+//           constructor
+//   (none) ----------> OPEN: locked, write position found, the old bytes
+//        |             from there saved; the entry armed to put them back
+//        | a failure:  (or, for a file it made, to remove it)
+//        | raised, nothing changed
+//        v
+//      (done)
+//
+//   OPEN --write--> OPEN (full blocks written from the write position on)
+//   OPEN --commit--> last bytes, sync ----------------------------> DONE
+//   OPEN --rollback, or a failing verb--> old bytes back, cut to the old
+//                                         size, synced; or removed --> DONE
+//   DONE --rollback--> DONE (nothing held, nothing done)
 #include "files/appending.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "files/file_errors.h"
-#include "files/file_locks.h"
 
 namespace kelvndr {
 
@@ -17,107 +32,130 @@ using E = ErrorNumber;
 // them makes it, the others open what it made.
 constexpr int openAttempts = 8;
 
-[[noreturn]] void failRead(OpenFile& f, int error) {
-  fileSystem().closeHandle(f.fd);
-  f.fd = -1;
+[[noreturn]] void failRead(int error) {
   if (error != 0) raiseTransferFailure(error);
   raiseError(E::deviceIoError, EIO);  // the file ended before its size
 }
 
 // The line ends of the file's data (its bytes before the first byte 26),
 // read block by block.
-LineEnds lineEndsOfFile(OpenFile& f, off_t size) {
+LineEnds lineEndsOfFile(host::FileSystem& fs, int fd, host::FileOffset size) {
   if (size == 0) return LineEnds::crLf;
   std::string block(std::min(static_cast<std::size_t>(size), fileBlockSize), '\0');
   LineEndCounter counter;
-  for (off_t at = 0; at < size;) {
+  for (host::FileOffset at = 0; at < size;) {
     std::size_t got = 0;
-    const int error = fileSystem().readAt(f.fd, block.data(), block.size(), at, got);
-    if (error != 0 || got == 0) failRead(f, error);
+    const int error = fs.readAt(fd, block.data(), block.size(), at, got);
+    if (error != 0 || got == 0) failRead(error);
     const std::string_view data = dataOf(std::string_view(block.data(), got));
     counter.feed(data);
     if (data.size() < got) break;  // the data ends here
-    at += static_cast<off_t>(got);
+    at += static_cast<host::FileOffset>(got);
   }
   return counter.lineEnds();
 }
 
-// The write position, and the old bytes from there to the end kept to put
-// the file back.
-void findWritePosition(OpenFile& f, off_t size) {
-  const std::size_t window =
-      size < static_cast<off_t>(appendLookBack) ? static_cast<std::size_t>(size) : appendLookBack;
-  unsigned char tail[appendLookBack];
-  std::size_t got = 0;
-  const int error = fileSystem().readAt(f.fd, tail, window, size - static_cast<off_t>(window), got);
-  if (error != 0 || got != window) failRead(f, error);
-  const void* eof = std::memchr(tail, 26, window);
-  const std::size_t from =
-      eof ? static_cast<std::size_t>(static_cast<const unsigned char*>(eof) - tail) : window;
-  f.oldSize = size;
-  f.writePosition = size - static_cast<off_t>(window - from);
-  f.position = f.writePosition;
-  f.savedCount = window - from;
-  std::memcpy(f.saved, tail + from, f.savedCount);
+}  // namespace
+
+Append::Append(const FileAccess& access, Text path, const FileCheck& check)
+    : access_(access), path_(std::move(path)) {
+  for (int attempt = 0;; ++attempt) {
+    if (openOrCreate(check)) break;
+    if (attempt + 1 == openAttempts) raiseOpenRefusal(EACCES, Opening::appending);
+  }
+  // Another run may have appended to a file this one made, before this one
+  // had the lock: only a file still empty is removed by putting it back.
+  created_ = created_ && file_.status.size == 0;
+  lineEnds_ = lineEndsOfFile(access_.fileSystem, file_.fd.get(), file_.status.size);
+  findWritePosition();
+  block_ = OutputBlock(writePosition_);
+  if (created_) {
+    cleanup_.armToRemove(path_.c_str());
+  } else {
+    cleanup_.armToPutBack(file_.fd.get(), saved_, savedCount_, writePosition_, oldSize_);
+  }
+  underWay_ = true;
 }
 
-// Opens the file there, or creates it; true once f.fd is locked.
-bool openOrCreate(OpenFile& f, LockedFile& file,
-                  const std::function<void(const host::FileStatus&)>& check) {
-  const int error = openLocked(fileSystem(), f.path, host::Access::readWrite,
-                               host::LockKind::exclusive, Opening::appending, file, check);
-  if (error == 0) return true;
-  // A link to nothing: created as a new file.
-  if (error != ENOENT) raiseOpenRefusal(error, Opening::appending);
-  int fd = -1;
-  const int createError = fileSystem().createNew(f.path.c_str(), fd);
-  if (createError == EEXIST) return false;  // another run made it first
-  if (createError != 0) raiseOpenRefusal(createError, Opening::appending);
-  f.created = true;
-  lockCreated(fileSystem(), fd, file);
+// Opens the file there, or creates it; true once it is locked.
+bool Append::openOrCreate(const FileCheck& check) {
+  std::optional<LockedFile> there =
+      openLockedIfThere(access_, path_, host::Access::readWrite, host::LockKind::exclusive,
+                        Opening::appending, check);
+  if (there) {
+    file_ = std::move(*there);
+    return true;
+  }
+  // Not there (a link to nothing included): created as a new file.
+  host::Descriptor made;
+  const int error = access_.fileSystem.createNew(path_.c_str(), made);
+  if (error == EEXIST) return false;  // another run made it first
+  if (error != 0) raiseOpenRefusal(error, Opening::appending);
+  created_ = true;
+  file_ = lockCreated(access_, std::move(made));
   return true;
 }
 
-}  // namespace
-
-void startAppend(OpenFile& f, const std::function<void(const host::FileStatus&)>& check) {
-  registerCleanup();
-  LockedFile file;
-  for (int attempt = 0;; ++attempt) {
-    if (openOrCreate(f, file, check)) break;
-    if (attempt + 1 == openAttempts) raiseOpenRefusal(EACCES, Opening::appending);
-  }
-  f.fd = file.fd;
-  f.status = file.status;
-  f.identified = true;
-  // Another run may have appended to a file this one made, before this one
-  // had the lock: only a file still empty is removed by putting it back.
-  f.created = f.created && file.status.size == 0;
-  f.lineEnds = lineEndsOfFile(f, file.status.size);
-  findWritePosition(f, file.status.size);
-  f.undoPending = 1;
+// The write position, and the old bytes from there to the end kept to put
+// the file back.
+void Append::findWritePosition() {
+  const host::FileOffset size = file_.status.size;
+  const std::size_t window = size < static_cast<host::FileOffset>(appendLookBack)
+                                 ? static_cast<std::size_t>(size)
+                                 : appendLookBack;
+  unsigned char tail[appendLookBack];
+  std::size_t got = 0;
+  const int error = access_.fileSystem.readAt(file_.fd.get(), tail, window,
+                                              size - static_cast<host::FileOffset>(window), got);
+  if (error != 0 || got != window) failRead(error);
+  const void* eof = std::memchr(tail, 26, window);
+  const std::size_t from =
+      eof ? static_cast<std::size_t>(static_cast<const unsigned char*>(eof) - tail) : window;
+  oldSize_ = size;
+  writePosition_ = size - static_cast<host::FileOffset>(window - from);
+  savedCount_ = window - from;
+  std::memcpy(saved_, tail + from, savedCount_);
 }
 
-void finishAppend(OpenFile& f) {
-  sendPending(f);
-  const int error = fileSystem().syncFile(f.fd);
-  if (error != 0) {
-    abandon(f);
-    raiseTransferFailure(error);
-  }
-  f.undoPending = 0;
-  release(f);
+void Append::sendBlock() {
+  if (block_.pendingCount() == 0) return;
+  const int error = access_.fileSystem.writeAt(file_.fd.get(), block_.pending(),
+                                               block_.pendingCount(), block_.position());
+  if (error != 0) failTransfer(error);
+  block_.sent();
 }
 
-void undoAppend(OpenFile& f) {
-  if (!f.undoPending) return;
-  if (f.created) {
-    host::removeFileNow(f.path.c_str());
-  } else {
-    host::writeAtNow(f.fd, f.saved, f.savedCount, f.writePosition);
-    host::truncateNow(f.fd, f.oldSize);
+void Append::failTransfer(int error) {
+  rollback();
+  raiseTransferFailure(error);
+}
+
+void Append::commit() {
+  sendBlock();
+  if (const int error = access_.fileSystem.syncFile(file_.fd.get()); error != 0) {
+    failTransfer(error);
   }
-  f.undoPending = 0;
+  cleanup_.disarm();
+  file_.fd.close();
+  underWay_ = false;
+}
+
+void Append::rollback() noexcept {
+  if (cleanup_.armed()) {
+    // What cannot be undone now is nothing more this run can do about.
+    host::FileSystem& fs = access_.fileSystem;
+    if (created_) {
+      (void)fs.removeFile(path_.c_str());
+    } else {
+      const int fd = file_.fd.get();
+      if (savedCount_ > 0) (void)fs.writeAt(fd, saved_, savedCount_, writePosition_);
+      (void)fs.cutTo(fd, oldSize_);
+      (void)fs.syncFile(fd);
+    }
+    cleanup_.disarm();
+  }
+  file_.fd.close();
+  underWay_ = false;
 }
 
 }  // namespace kelvndr

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "platform/large_memory.h"
@@ -14,19 +15,11 @@ namespace kelvndr {
 // the read (platform/large_memory.h).
 class FileBytes {
  public:
-  explicit FileBytes(std::size_t capacity) : capacity_(capacity > 0 ? capacity : 1) {
-    data_ = allocate(capacity_, large_);
-  }
-  ~FileBytes() { release(data_, capacity_, large_); }
-  FileBytes(FileBytes&& other) noexcept
-      : data_(other.data_), capacity_(other.capacity_), size_(other.size_), large_(other.large_) {
-    other.data_ = nullptr;
-    other.capacity_ = 0;
-    other.size_ = 0;
-  }
+  explicit FileBytes(std::size_t capacity) { take(capacity > 0 ? capacity : 1); }
+  FileBytes(FileBytes&&) noexcept = default;
+  FileBytes& operator=(FileBytes&&) = delete;
   FileBytes(const FileBytes&) = delete;
   FileBytes& operator=(const FileBytes&) = delete;
-  FileBytes& operator=(FileBytes&&) = delete;
 
   static FileBytes of(std::string_view bytes) {
     FileBytes made(bytes.size());
@@ -46,39 +39,30 @@ class FileBytes {
   // Room for `capacity` bytes, keeping those filled.
   void grow(std::size_t capacity) {
     if (capacity <= capacity_) return;
-    bool large = false;
-    char* bigger = allocate(capacity, large);
-    std::memcpy(bigger, data_, size_);
-    release(data_, capacity_, large_);
-    data_ = bigger;
-    capacity_ = capacity;
-    large_ = large;
+    FileBytes bigger(capacity);
+    std::memcpy(bigger.data_, data_, size_);
+    bigger.size_ = size_;
+    large_ = std::move(bigger.large_);
+    heap_ = std::move(bigger.heap_);
+    data_ = bigger.data_;
+    capacity_ = bigger.capacity_;
   }
 
  private:
-  static char* allocate(std::size_t capacity, bool& large) {
-    large = false;
-    if (capacity >= largeMemoryFrom) {
-      if (char* memory = takeLargeMemory(capacity)) {
-        large = true;
-        return memory;
-      }
-    }
-    return static_cast<char*>(::operator new(capacity));
-  }
-  static void release(char* memory, std::size_t capacity, bool large) {
-    if (memory == nullptr) return;
-    if (large) {
-      giveBackLargeMemory(memory, capacity);
-    } else {
-      ::operator delete(memory);
-    }
+  // The memory, from the system for a large block where it gives it, else
+  // from the heap.
+  void take(std::size_t capacity) {
+    if (capacity >= largeMemoryFrom) large_ = LargeBlock(capacity);
+    if (large_.data() == nullptr) heap_ = std::make_unique_for_overwrite<char[]>(capacity);
+    data_ = large_.data() != nullptr ? large_.data() : heap_.get();
+    capacity_ = capacity;
   }
 
-  char* data_ = nullptr;
-  std::size_t capacity_;
+  LargeBlock large_;
+  std::unique_ptr<char[]> heap_;
+  char* data_ = nullptr;  // in one of the two
+  std::size_t capacity_ = 0;
   std::size_t size_ = 0;
-  bool large_ = false;  // from takeLargeMemory, else from the heap
 };
 
 }  // namespace kelvndr

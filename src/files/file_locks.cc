@@ -27,53 +27,38 @@ Lock lockUntil(host::FileSystem& fs, int fd, host::LockKind kind, long long dead
     const int error = fs.tryLock(fd, kind);
     if (error == 0) return waited ? Lock::hadAfterWaiting : Lock::hadAtOnce;
     if (error == ENOLCK || error == EOPNOTSUPP) return Lock::none;
-    if (error != EWOULDBLOCK) {
-      fs.closeHandle(fd);
-      raiseTransferFailure(error);
-    }
-    if (monotonicMilliseconds() >= deadline) {
-      fs.closeHandle(fd);
-      raiseError(E::permissionDenied);
-    }
+    if (error != EWOULDBLOCK) raiseTransferFailure(error);
+    if (monotonicMilliseconds() >= deadline) raiseError(E::permissionDenied);
     pauseMilliseconds(pause);
     pause = pause * 2 > longestPause ? longestPause : pause * 2;
   }
 }
 
-void checkRegular(host::FileSystem& fs, int fd, const host::FileStatus& status) {
+void checkRegular(const host::FileStatus& status) {
   if (status.kind == host::EntryKind::regular) return;
-  fs.closeHandle(fd);
   raiseError(status.kind == host::EntryKind::directory ? E::pathFileAccessError
                                                        : E::deviceUnavailable);
 }
 
 }  // namespace
 
-int openLocked(host::FileSystem& fs, const Text& path, host::Access access, host::LockKind kind,
-               Opening opening, LockedFile& file,
-               const std::function<void(const host::FileStatus&)>& check) {
-  const long long deadline = monotonicMilliseconds() + lockWaitMilliseconds;
+std::optional<LockedFile> openLockedIfThere(const FileAccess& access, const Text& path,
+                                            host::Access mode, host::LockKind kind, Opening opening,
+                                            const FileCheck& check) {
+  host::FileSystem& fs = access.fileSystem;
+  const long long deadline = monotonicMilliseconds() + access.lockWaitMilliseconds;
   for (;;) {
-    int fd = -1;
-    const int error = fs.openExisting(path.c_str(), access, fd);
-    if (error != 0) return error;
-    host::FileStatus status;
-    const int statusError = fs.statusOf(fd, status);
-    if (statusError != 0) {
-      fs.closeHandle(fd);
+    LockedFile file;
+    const int error = fs.openExisting(path.c_str(), mode, file.fd);
+    if (error == ENOENT) return std::nullopt;
+    if (error != 0) raiseOpenRefusal(error, opening);
+    if (const int statusError = fs.statusOf(file.fd.get(), file.status); statusError != 0) {
       raiseOpenRefusal(statusError, opening);
     }
-    checkRegular(fs, fd, status);
-    if (check) {
-      try {
-        check(status);
-      } catch (...) {
-        fs.closeHandle(fd);
-        throw;
-      }
-    }
-    const Lock lock = lockUntil(fs, fd, kind, deadline);
-    const bool locked = lock != Lock::none;
+    checkRegular(file.status);
+    if (check) check(file.status);
+    const Lock lock = lockUntil(fs, file.fd.get(), kind, deadline);
+    file.locked = lock != Lock::none;
     // Replaced or removed while this run waited, or between its opening and
     // its lock: take the file there now. A reader that had its lock at once
     // has one state of the file all the same, and a rewrite checks that
@@ -83,30 +68,27 @@ int openLocked(host::FileSystem& fs, const Text& path, host::Access access, host
     if (mayBeStale) {
       host::FileStatus named;
       const int namedError = fs.pathStatus(path.c_str(), named);
-      if (namedError != 0 || !sameFile(named, status)) {
-        fs.closeHandle(fd);
+      if (namedError != 0 || !sameFile(named, file.status)) {
         if (monotonicMilliseconds() >= deadline) raiseError(E::permissionDenied);
         continue;
       }
       // What waiting may have changed.
-      status.size = named.size;
+      file.status.size = named.size;
     }
-    file.fd = fd;
-    file.status = status;
-    file.locked = locked;
-    return 0;
+    return file;
   }
 }
 
-void lockCreated(host::FileSystem& fs, int fd, LockedFile& file) {
-  const long long deadline = monotonicMilliseconds() + lockWaitMilliseconds;
-  file.fd = fd;
-  file.locked = lockUntil(fs, fd, host::LockKind::exclusive, deadline) != Lock::none;
-  const int error = fs.statusOf(fd, file.status);
-  if (error != 0) {
-    fs.closeHandle(fd);
+LockedFile lockCreated(const FileAccess& access, host::Descriptor fd) {
+  host::FileSystem& fs = access.fileSystem;
+  const long long deadline = monotonicMilliseconds() + access.lockWaitMilliseconds;
+  LockedFile file;
+  file.fd = std::move(fd);
+  file.locked = lockUntil(fs, file.fd.get(), host::LockKind::exclusive, deadline) != Lock::none;
+  if (const int error = fs.statusOf(file.fd.get(), file.status); error != 0) {
     raiseTransferFailure(error);
   }
+  return file;
 }
 
 }  // namespace kelvndr

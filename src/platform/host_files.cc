@@ -14,7 +14,7 @@ namespace kelvndr::host {
 namespace {
 
 // The mode of an ordinary new file before the umask.
-constexpr mode_t ordinaryFileMode = 0666;
+constexpr PermissionBits ordinaryFileMode = 0666;
 
 int failure() {
   return errno == 0 ? EIO : errno;
@@ -53,6 +53,18 @@ bool equalIgnoringCase(const char* a, const std::string& b) {
   return i == b.size();
 }
 
+// Opens `path` with `flags` (never a controlling terminal, closed on exec)
+// into `fd`.
+int opened(const char* path, int flags, Descriptor& fd) {
+  int n;
+  do {
+    n = ::open(path, flags | O_CLOEXEC | O_NOCTTY, ordinaryFileMode);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return failure();
+  fd = Descriptor(n);
+  return 0;
+}
+
 template <typename Call>
 int retried(Call call) {
   int r;
@@ -64,20 +76,13 @@ int retried(Call call) {
 
 class RealFileSystem final : public FileSystem {
  public:
-  int openExisting(const char* path, Access access, int& fd) override {
+  int openExisting(const char* path, Access access, Descriptor& fd) override {
     static constexpr int accessFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
-    const int flags = accessFlags[static_cast<int>(access)] | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-    do {
-      fd = ::open(path, flags);
-    } while (fd < 0 && errno == EINTR);
-    return fd < 0 ? failure() : 0;
+    return opened(path, accessFlags[static_cast<int>(access)] | O_NONBLOCK, fd);
   }
 
-  int createNew(const char* path, int& fd) override {
-    do {
-      fd = ::open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, ordinaryFileMode);
-    } while (fd < 0 && errno == EINTR);
-    return fd < 0 ? failure() : 0;
+  int createNew(const char* path, Descriptor& fd) override {
+    return opened(path, O_RDWR | O_CREAT | O_EXCL, fd);
   }
 
   int statusOf(int fd, FileStatus& status) override {
@@ -110,11 +115,12 @@ class RealFileSystem final : public FileSystem {
     return 0;
   }
 
-  int readAt(int fd, void* bytes, std::size_t size, off_t position, std::size_t& got) override {
+  int readAt(int fd, void* bytes, std::size_t size, FileOffset position,
+             std::size_t& got) override {
     got = 0;
     auto* at = static_cast<unsigned char*>(bytes);
     while (got < size) {
-      const ssize_t n = ::pread(fd, at + got, size - got, position + static_cast<off_t>(got));
+      const ssize_t n = ::pread(fd, at + got, size - got, position + static_cast<FileOffset>(got));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return failure();
       if (n == 0) break;
@@ -125,7 +131,7 @@ class RealFileSystem final : public FileSystem {
     return 0;
   }
 
-  int writeAt(int fd, const void* bytes, std::size_t size, off_t position) override {
+  int writeAt(int fd, const void* bytes, std::size_t size, FileOffset position) override {
     const auto* at = static_cast<const unsigned char*>(bytes);
     while (size > 0) {
       const ssize_t n = ::pwrite(fd, at, size, position);
@@ -144,15 +150,13 @@ class RealFileSystem final : public FileSystem {
   }
 
   int syncDirectory(const char* path) override {
-    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return failure();
-    const int error = retried([&] { return ::fsync(fd); });
-    ::close(fd);
-    return error;
+    Descriptor directory;
+    if (const int error = opened(path, O_RDONLY | O_DIRECTORY, directory); error != 0) return error;
+    return retried([&] { return ::fsync(directory.get()); });
   }
 
   int giveOrdinaryPermissions(int fd) override {
-    const mode_t mask = ::umask(0);
+    const PermissionBits mask = ::umask(0);
     ::umask(mask);
     return ::fchmod(fd, ordinaryFileMode & ~mask) != 0 ? failure() : 0;
   }
@@ -168,13 +172,15 @@ class RealFileSystem final : public FileSystem {
     return ::rename(from, to) != 0 ? failure() : 0;
   }
 
+  int removeFile(const char* path) override { return ::unlink(path) != 0 ? failure() : 0; }
+
+  int cutTo(int fd, FileOffset size) override {
+    return retried([&] { return ::ftruncate(fd, size); });
+  }
+
   int tryLock(int fd, LockKind kind) override {
     const int operation = (kind == LockKind::shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
     return retried([&] { return ::flock(fd, operation); });
-  }
-
-  int unlock(int fd) override {
-    return retried([&] { return ::flock(fd, LOCK_UN); });
   }
 
   int findEntryIgnoringCase(const std::string& directory, const std::string& name,
@@ -200,10 +206,6 @@ class RealFileSystem final : public FileSystem {
     if (readError != 0) return readError;
     return any ? 0 : ENOENT;
   }
-
-  void closeHandle(int fd) override {
-    if (fd >= 0) ::close(fd);
-  }
 };
 
 }  // namespace
@@ -213,11 +215,15 @@ FileSystem& realFileSystem() {
   return system;
 }
 
+unsigned long processNumber() {
+  return static_cast<unsigned long>(::getpid());
+}
+
 void removeFileNow(const char* path) {
   ::unlink(path);
 }
 
-void writeAtNow(int fd, const void* bytes, std::size_t size, off_t position) {
+void writeAtNow(int fd, const void* bytes, std::size_t size, FileOffset position) {
   const auto* at = static_cast<const unsigned char*>(bytes);
   while (size > 0) {
     const ssize_t n = ::pwrite(fd, at, size, position);
@@ -229,7 +235,7 @@ void writeAtNow(int fd, const void* bytes, std::size_t size, off_t position) {
   }
 }
 
-void truncateNow(int fd, off_t size) {
+void truncateNow(int fd, FileOffset size) {
   ::ftruncate(fd, size);
 }
 

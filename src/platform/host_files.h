@@ -1,7 +1,10 @@
 // The host's file system, behind a small interface so that tests can put a
 // double in its place (one that fails its Nth call of a kind). Each call
 // gives 0 or the errno of the failure, so that the rules and the error
-// numbers stay with the line files. Calls are retried after EINTR.
+// numbers stay with the file layer. Calls are retried after EINTR.
+//
+// The file layer above holds descriptors in host::Descriptor and uses the
+// types below, so that no host header is needed above the platform.
 #pragma once
 
 #include <sys/types.h>
@@ -9,18 +12,27 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/descriptor.h"
+
 namespace kelvndr::host {
+
+using FileOffset = ::off_t;
+using DeviceNumber = ::dev_t;
+using InodeNumber = ::ino_t;
+using UserId = ::uid_t;
+using GroupId = ::gid_t;
+using PermissionBits = ::mode_t;
 
 enum class EntryKind { regular, directory, symbolicLink, other };
 
 struct FileStatus {
   EntryKind kind = EntryKind::other;
-  off_t size = 0;
-  mode_t permissions = 0;  // the permission bits, setuid and sticky included
-  uid_t owner = 0;
-  gid_t group = 0;
-  dev_t device = 0;
-  ino_t inode = 0;
+  FileOffset size = 0;
+  PermissionBits permissions = 0;  // the permission bits, setuid and sticky included
+  UserId owner = 0;
+  GroupId group = 0;
+  DeviceNumber device = 0;
+  InodeNumber inode = 0;
 };
 
 enum class Access { readOnly, writeOnly, readWrite };
@@ -32,11 +44,11 @@ class FileSystem {
 
   // Opens an existing entry. Never blocks (a FIFO with no writer opens at
   // once) and never makes a terminal the controlling one.
-  virtual int openExisting(const char* path, Access access, int& fd) = 0;
+  virtual int openExisting(const char* path, Access access, Descriptor& fd) = 0;
   // Creates a new file for reading and writing; EEXIST when the name is
   // taken (a symbolic link included). The mode is the usual one for an
   // ordinary file, less the umask.
-  virtual int createNew(const char* path, int& fd) = 0;
+  virtual int createNew(const char* path, Descriptor& fd) = 0;
 
   virtual int statusOf(int fd, FileStatus& status) = 0;
   // Of the entry itself: a symbolic link is not followed.
@@ -47,9 +59,10 @@ class FileSystem {
   virtual int linkTarget(const char* path, std::string& target) = 0;
 
   // Reads until `size` bytes are in or the file ends; `got` tells.
-  virtual int readAt(int fd, void* bytes, std::size_t size, off_t position, std::size_t& got) = 0;
+  virtual int readAt(int fd, void* bytes, std::size_t size, FileOffset position,
+                     std::size_t& got) = 0;
   // Writes every byte; a write that takes no byte at all counts as ENOSPC.
-  virtual int writeAt(int fd, const void* bytes, std::size_t size, off_t position) = 0;
+  virtual int writeAt(int fd, const void* bytes, std::size_t size, FileOffset position) = 0;
   virtual int syncFile(int fd) = 0;
   // Makes a rename in the directory durable.
   virtual int syncDirectory(const char* path) = 0;
@@ -61,11 +74,14 @@ class FileSystem {
   virtual int giveOrdinaryPermissions(int fd) = 0;
 
   virtual int renameOver(const char* from, const char* to) = 0;
+  // Removes the name (a file, never a directory).
+  virtual int removeFile(const char* path) = 0;
+  // Cuts the file to `size` bytes (or extends it with zeros).
+  virtual int cutTo(int fd, FileOffset size) = 0;
 
   // An advisory lock on the open file, without waiting: EWOULDBLOCK when
-  // another holds a conflicting one. unlock gives it up.
+  // another holds a conflicting one. It ends when the file is closed.
   virtual int tryLock(int fd, LockKind kind) = 0;
-  virtual int unlock(int fd) = 0;
 
   // Finds `name` among the entries of `directory` ("" is the current one)
   // when ASCII letters are compared without regard to case; of several such
@@ -74,16 +90,19 @@ class FileSystem {
   // of reading the directory.
   virtual int findEntryIgnoringCase(const std::string& directory, const std::string& name,
                                     std::string& found) = 0;
-
-  virtual void closeHandle(int fd) = 0;
 };
 
 // The real file system.
 FileSystem& realFileSystem();
 
-// Async-signal-safe forms for the clean-up that runs on a fatal signal.
+// The number of this process, for names no other live process makes.
+unsigned long processNumber();
+
+// Async-signal-safe forms for the clean-up that runs on a fatal signal,
+// which may not go through the interface. Failures are ignored: there is
+// nothing left to do about them.
 void removeFileNow(const char* path);
-void writeAtNow(int fd, const void* bytes, std::size_t size, off_t position);
-void truncateNow(int fd, off_t size);
+void writeAtNow(int fd, const void* bytes, std::size_t size, FileOffset position);
+void truncateNow(int fd, FileOffset size);
 
 }  // namespace kelvndr::host

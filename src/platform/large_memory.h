@@ -4,17 +4,37 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 
 namespace kelvndr {
 
 // Blocks smaller than this come from the ordinary heap.
 inline constexpr std::size_t largeMemoryFrom = std::size_t{1} << 20;
 
-// `size` bytes with their pages in place, or nullptr when the system has
-// none to give this way.
-char* takeLargeMemory(std::size_t size);
+// A block of such memory, given back by its destructor. Movable, not
+// copyable.
+class LargeBlock {
+ public:
+  LargeBlock() = default;
+  // `size` bytes with their pages in place, or an empty block when the
+  // system has none to give this way.
+  explicit LargeBlock(std::size_t size);
+  ~LargeBlock();
+  LargeBlock(LargeBlock&& other) noexcept
+      : memory_(std::exchange(other.memory_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+  LargeBlock& operator=(LargeBlock&& other) noexcept {
+    std::swap(memory_, other.memory_);
+    std::swap(size_, other.size_);
+    return *this;
+  }
+  LargeBlock(const LargeBlock&) = delete;
+  LargeBlock& operator=(const LargeBlock&) = delete;
 
-// Gives back what takeLargeMemory gave, with the same size.
-void giveBackLargeMemory(char* memory, std::size_t size);
+  char* data() const { return memory_; }  // nullptr for an empty block
+
+ private:
+  char* memory_ = nullptr;
+  std::size_t size_ = 0;
+};
 
 }  // namespace kelvndr

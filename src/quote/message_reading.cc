@@ -30,19 +30,20 @@ MessageFields headerFields(const LineStore& store) {
   return fields;
 }
 
-FileSnapshot readMessage(const Text& fileName, const Text& typedName, LineStore& store) {
-  openForReading(fileName, messageFile, typedName);
+FileSnapshot readMessage(LineFiles& files, const Text& fileName, const Text& typedName,
+                         LineStore& store) {
+  files.openForReading(fileName, messageFile, typedName);
   printLine(Text());
   printLine(banner());
   printLine(Text());
   printText("Reading File Information ");
-  FileSnapshot snapshot = snapshotOf(messageFile);
+  FileSnapshot snapshot = files.snapshotOf(messageFile);
   store.keepAlive(snapshot.bytes);
   // Room for the lines, reserved but not touched until they come.
   store.reserve(snapshot.bytes->size() / 16 + 16);
-  while (!atEnd(messageFile)) {
+  while (!files.atEnd(messageFile)) {
     printProgressDot();
-    store.add(readLineView(messageFile));
+    store.add(files.readLineView(messageFile));
   }
   printLine(Text());
   return snapshot;

@@ -19,7 +19,8 @@ MessageFields headerFields(const LineStore& store);
 // Reads the message file named `fileName` (typed as `typedName`) into
 // `store`, showing the banner and a dot a line; gives the state of the file
 // that was read.
-FileSnapshot readMessage(const Text& fileName, const Text& typedName, LineStore& store);
+FileSnapshot readMessage(LineFiles& files, const Text& fileName, const Text& typedName,
+                         LineStore& store);
 
 // Asks whether to go on and waits for the answer. Enter: true; Esc or the
 // end of input: false. Other keys are ignored.

@@ -13,25 +13,25 @@ constexpr std::size_t introLines = 3;
 
 }  // namespace
 
-void runQuoteMode(const Text& fileName, const Text& typedName) {
+void runQuoteMode(LineFiles& files, const Text& fileName, const Text& typedName) {
   LineStore store;
-  const FileSnapshot snapshot = readMessage(fileName, typedName, store);
+  const FileSnapshot snapshot = readMessage(files, fileName, typedName, store);
   const MessageFields fields = headerFields(store);
   printTypedText(fileName);
   printLine(" Is Ready To Be Quoted");
-  closeFile(messageFile);
+  files.closeFile(messageFile);
 
   if (textEquals(Text(store.at(1)), processedMarker())) {
     printLine(Text());
     printLine("This Is A Message Written By You That Is Already Kelvandered");
     return;
   }
-  if (userGoesOn()) writeQuotedMessage(snapshot, store, fields);
+  if (userGoesOn()) writeQuotedMessage(files, snapshot, store, fields);
 }
 
-void writeQuotedMessage(const FileSnapshot& snapshot, const LineStore& store,
+void writeQuotedMessage(LineFiles& files, const FileSnapshot& snapshot, const LineStore& store,
                         const MessageFields& fields) {
-  openForRewriting(snapshot, rewrittenFile);
+  files.openForRewriting(snapshot, rewrittenFile);
   const std::vector<Text> head = headLines(fields);
   const Text bottom = boxBottom();
 
@@ -39,26 +39,26 @@ void writeQuotedMessage(const FileSnapshot& snapshot, const LineStore& store,
   printLine(Text());
   printText("Writing New Headers ");
   for (std::size_t i = 0; i <= introLines; ++i) {
-    writeLine(rewrittenFile, head[i]);
+    files.writeLine(rewrittenFile, head[i]);
     printProgressDot();
   }
-  writeLine(rewrittenFile, head[introLines + 1]);
+  files.writeLine(rewrittenFile, head[introLines + 1]);
 
   printLine(Text());
   printText("Writing Quote Box ");
-  writeLine(rewrittenFile, head[introLines + 2]);
+  files.writeLine(rewrittenFile, head[introLines + 2]);
 
   printLine(Text());
   printText("Writing Message Information ");
   forEachCopyStep(store, [&](int slot) {
     printProgressDot();
-    if (slot != 0) writeLine(rewrittenFile, store.at(slot));
+    if (slot != 0) files.writeLine(rewrittenFile, store.at(slot));
   });
-  writeLine(rewrittenFile, bottom);
+  files.writeLine(rewrittenFile, bottom);
   // A device fault on the console is reported while the old file can
   // still be kept.
   flushConsole();
-  closeFile(rewrittenFile);
+  files.commit(rewrittenFile);
 
   setTextColours(7, 0);
   printLine(Text());

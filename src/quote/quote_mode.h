@@ -11,11 +11,11 @@ namespace kelvndr {
 
 // Quote mode for the file named `fileName` (the command tail), typed as
 // `typedName`: read, refuse or ask, rewrite on Enter.
-void runQuoteMode(const Text& fileName, const Text& typedName);
+void runQuoteMode(LineFiles& files, const Text& fileName, const Text& typedName);
 
 // Rewrites the file that `snapshot` was read from, as long as it still holds
 // what was read (70 otherwise), showing its progress.
-void writeQuotedMessage(const FileSnapshot& snapshot, const LineStore& store,
+void writeQuotedMessage(LineFiles& files, const FileSnapshot& snapshot, const LineStore& store,
                         const MessageFields& fields);
 
 }  // namespace kelvndr

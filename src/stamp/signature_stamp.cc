@@ -2,7 +2,6 @@
 
 #include "base/text.h"
 #include "console/console.h"
-#include "files/line_files.h"
 
 namespace kelvndr {
 
@@ -23,18 +22,18 @@ Text stampText(const Text& userName) {
   return joinText(stamp, repeatChar(2, 175));
 }
 
-void runStampMode(const StampRequest& request) {
+void runStampMode(LineFiles& files, const StampRequest& request) {
   const Text stamp = centre(stampText(request.userName));
-  openForAppending(request.fileName, stampedFile, request.typedFileName);
+  files.openForAppending(request.fileName, stampedFile, request.typedFileName);
   printText("Adding Your Name and the Date and Time Stamp..");
-  writeLine(stampedFile, Text());
+  files.writeLine(stampedFile, Text());
   printText(".");
-  writeLine(stampedFile, stamp);
+  files.writeLine(stampedFile, stamp);
   printText(".");
   // A device fault on the console is reported while the append can still
   // be undone.
   flushConsole();
-  closeFile(stampedFile);
+  files.commit(stampedFile);
 }
 
 }  // namespace kelvndr

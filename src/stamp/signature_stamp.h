@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/vocabulary.h"
+#include "files/line_files.h"
 
 namespace kelvndr {
 
@@ -17,6 +18,6 @@ struct StampRequest {
 // " on ", the date, " at ", the time, a blank and two 175s.
 Text stampText(const Text& userName);
 
-void runStampMode(const StampRequest& request);
+void runStampMode(LineFiles& files, const StampRequest& request);
 
 }  // namespace kelvndr

@@ -1,0 +1,22 @@
+#include "app/program.h"
+
+#include "app/error_trap.h"
+#include "app/startup.h"
+#include "console/console.h"
+#include "console/keyboard.h"
+#include "files/file_access.h"
+#include "files/line_files.h"
+#include "platform/descriptor_io.h"
+#include "platform/host_files.h"
+
+namespace kelvndr {
+
+void runKelvndr(int argc, const char* const* argv, int lockWaitMilliseconds) {
+  guardStandardDescriptors();
+  const ConsoleInput input = startConsole();
+  startKeyboard(input.isTerminal, input.utf8);
+  LineFiles files(FileAccess{host::realFileSystem(), lockWaitMilliseconds});
+  runUnderErrorTrap(files, [&] { runProgram(files, argc, argv); });
+}
+
+}  // namespace kelvndr

@@ -1,0 +1,86 @@
+#include "files/cleanup_registry.h"
+
+#include "platform/signals.h"
+
+namespace kelvndr {
+
+namespace {
+
+// The armed entries, the newest first.
+std::atomic<CleanupEntry*> underWay{nullptr};
+bool signalWalkInstalled = false;
+
+}  // namespace
+
+// Run by the fatal-signal handlers: async-signal-safe.
+void undoEverythingOnFatalSignal() {
+  for (const CleanupEntry* e = underWay.load(); e != nullptr; e = e->next_.load()) {
+    e->undoWithRawCalls();
+  }
+}
+
+void CleanupEntry::undoWithRawCalls() const noexcept {
+  switch (undo_) {
+    case removeName:
+      host::removeFileNow(path_);
+      return;
+    case putBack:
+      host::writeAtNow(fd_, bytes_, count_, at_);
+      host::truncateNow(fd_, size_);
+      return;
+    default:
+      return;
+  }
+}
+
+void CleanupEntry::armToRemove(const char* path) {
+  disarm();
+  path_ = path;
+  undo_ = removeName;
+  enlist();
+}
+
+void CleanupEntry::armToPutBack(int fd, const void* bytes, std::size_t count, host::FileOffset at,
+                                host::FileOffset size) {
+  disarm();
+  fd_ = fd;
+  bytes_ = bytes;
+  count_ = count;
+  at_ = at;
+  size_ = size;
+  undo_ = putBack;
+  enlist();
+}
+
+void CleanupEntry::enlist() {
+  if (!signalWalkInstalled) {
+    setSignalCleanup(undoEverythingOnFatalSignal);
+    signalWalkInstalled = true;
+  }
+  next_.store(underWay.load());
+  // The entry is whole before a signal handler can reach it: the stores
+  // are sequentially consistent, and the handler runs in this thread.
+  underWay.store(this);
+}
+
+void CleanupEntry::disarm() noexcept {
+  if (undo_ == nothing) return;
+  for (std::atomic<CleanupEntry*>* link = &underWay; link->load() != nullptr;
+       link = &link->load()->next_) {
+    if (link->load() == this) {
+      link->store(next_.load());
+      break;
+    }
+  }
+  undo_ = nothing;
+}
+
+void rollBackEverythingUnderWay() noexcept {
+  while (CleanupEntry* e = underWay.load()) {
+    e->owner_.rollback();
+    // An owner always disarms; the walk ends all the same if one did not.
+    e->disarm();
+  }
+}
+
+}  // namespace kelvndr

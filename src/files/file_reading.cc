@@ -1,0 +1,59 @@
+#include "files/file_reading.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "files/file_errors.h"
+#include "files/output_block.h"
+
+namespace kelvndr {
+
+namespace {
+
+using E = ErrorNumber;
+
+}  // namespace
+
+FileReading::FileReading(const FileAccess& access, Text path, const FileCheck& check)
+    : access_(access), path_(std::move(path)) {
+  std::optional<LockedFile> file = openLockedIfThere(
+      access_, path_, host::Access::readOnly, host::LockKind::shared, Opening::reading, check);
+  if (!file) raiseOpenRefusal(ENOENT, Opening::reading);
+  file_ = std::move(*file);
+}
+
+FileSnapshot FileReading::takeSnapshot() {
+  const host::FileOffset sizeWhenOpened = file_.status.size;
+  std::size_t want = std::min(static_cast<std::size_t>(sizeWhenOpened), mostBytesRead) + 1;
+  auto bytes = std::make_shared<FileBytes>(want);
+  std::size_t have = 0;
+  for (;;) {
+    bytes->setSize(have);
+    if (have + want > bytes->capacity()) bytes->grow(std::max(have + want, bytes->capacity() * 2));
+    std::size_t got = 0;
+    const int error = access_.fileSystem.readAt(file_.fd.get(), bytes->data() + have, want,
+                                                static_cast<host::FileOffset>(have), got);
+    if (error != 0) raiseTransferFailure(error);
+    have += got;
+    if (got < want || have > mostBytesRead) break;
+    want = std::min(fileBlockSize, mostBytesRead + 1 - have);  // the file grew while it was read
+  }
+  bytes->setSize(have);
+  file_.fd.close();
+  FileSnapshot snapshot;
+  snapshot.path = path_;
+  snapshot.device = file_.status.device;
+  snapshot.inode = file_.status.inode;
+  // Read to its end, the file had `have` bytes; a file read only in part
+  // keeps the size it had when it was opened, unless it has grown since.
+  snapshot.size = have <= mostBytesRead
+                      ? static_cast<host::FileOffset>(have)
+                      : std::max(sizeWhenOpened, static_cast<host::FileOffset>(have));
+  const std::string_view data = dataOf(bytes->view());
+  if (data.size() > mostBytesRead) raiseError(E::outOfStringSpace);
+  snapshot.lineEnds = lineEndsOf(data);
+  snapshot.bytes = std::move(bytes);
+  return snapshot;
+}
+
+}  // namespace kelvndr

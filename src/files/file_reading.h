@@ -1,0 +1,43 @@
+// A reading: one state of a file, taken under a shared lock, so that a run
+// rewriting it is never seen half-way.
+//
+// Calling sequence
+//   1. Make the FileReading on a host path (links followed): it opens the
+//      file and takes the shared lock.
+//   2. takeSnapshot(): every byte is read (a file larger than the most that
+//      is read, as far as that and one byte more), and the file and its
+//      lock are let go. The snapshot is what the lines come from, and what
+//      a rewrite checks the file against (replacement.h).
+//
+// Errors
+//   Opening raises the number of an opening for reading (53 when the file
+//   is not there; 75 a directory; 68 anything else that is no regular file;
+//   70 the lock not had in time); reading raises the number of a transfer,
+//   or 14 when the data does not end within the most that is read.
+#pragma once
+
+#include "base/vocabulary.h"
+#include "files/file_access.h"
+#include "files/file_locks.h"
+#include "files/file_snapshot.h"
+
+namespace kelvndr {
+
+class FileReading {
+ public:
+  // `check` is given the file's status before it is locked.
+  FileReading(const FileAccess& access, Text path, const FileCheck& check = nullptr);
+
+  // The file's status when it was opened.
+  const host::FileStatus& status() const { return file_.status; }
+
+  // Reads the file and lets it go; once only.
+  FileSnapshot takeSnapshot();
+
+ private:
+  FileAccess access_;
+  Text path_;
+  LockedFile file_;
+};
+
+}  // namespace kelvndr

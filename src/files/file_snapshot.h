@@ -1,0 +1,30 @@
+// One state of a file that was read, as the rewrite of it checks it again.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "base/vocabulary.h"
+#include "files/file_bytes.h"
+#include "files/line_splitting.h"
+#include "platform/host_files.h"
+
+namespace kelvndr {
+
+// The most of a file that is read. Its data must end within it (a byte 26
+// may end it early): the line store could not hold more (error 14).
+inline constexpr std::size_t mostBytesRead = std::size_t{128} << 20;
+
+// Where the file is, which file it was, and every byte it held.
+struct FileSnapshot {
+  Text path;  // the host's path, symbolic links followed
+  host::DeviceNumber device = 0;
+  host::InodeNumber inode = 0;
+  // The bytes read: all of the file, or of a file too large to read whole,
+  // as far as the reading went (its data ended before).
+  std::shared_ptr<const FileBytes> bytes;
+  host::FileOffset size = 0;  // of the whole file
+  LineEnds lineEnds = LineEnds::crLf;
+};
+
+}  // namespace kelvndr

@@ -1,0 +1,75 @@
+// The bytes of a replacement or an append not yet handed to the host: one
+// block, grown as bytes come (a short file never needs all of it), sent
+// when full and at the commit.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "platform/host_files.h"
+
+namespace kelvndr {
+
+// Bytes go to the host in blocks of this size.
+inline constexpr std::size_t fileBlockSize = std::size_t{128} << 10;
+
+class OutputBlock {
+ public:
+  // Where the first byte goes in the file.
+  explicit OutputBlock(host::FileOffset position) : position_(position) {}
+
+  // Takes as much of `bytes` as fits and drops it from `bytes`. True when
+  // all of it was taken; false when the block is full and must be sent
+  // first. Inline: a long message takes twice a line.
+  bool take(std::string_view& bytes) {
+    if (pending_ + bytes.size() <= capacity_) {
+      if (!bytes.empty()) std::memcpy(block_.get() + pending_, bytes.data(), bytes.size());
+      pending_ += bytes.size();
+      bytes = {};
+      return true;
+    }
+    return takeSome(bytes);
+  }
+
+  // The bytes to send, and where they go.
+  const char* pending() const { return block_.get(); }
+  std::size_t pendingCount() const { return pending_; }
+  host::FileOffset position() const { return position_; }
+  // The pending bytes reached the file.
+  void sent() {
+    position_ += static_cast<host::FileOffset>(pending_);
+    pending_ = 0;
+  }
+
+ private:
+  // Bytes that do not fit the block as it is: it grows to its full size,
+  // and takes what fits.
+  bool takeSome(std::string_view& bytes) {
+    while (!bytes.empty()) {
+      if (pending_ == capacity_) {
+        if (capacity_ == fileBlockSize) return false;
+        const std::size_t grown =
+            std::min(fileBlockSize, std::max<std::size_t>(4096, capacity_ * 4));
+        auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+        if (pending_ > 0) std::memcpy(bigger.get(), block_.get(), pending_);
+        block_ = std::move(bigger);
+        capacity_ = grown;
+      }
+      const std::size_t n = std::min(bytes.size(), capacity_ - pending_);
+      std::memcpy(block_.get() + pending_, bytes.data(), n);
+      pending_ += n;
+      bytes.remove_prefix(n);
+    }
+    return true;
+  }
+
+  std::unique_ptr<char[]> block_;
+  std::size_t capacity_ = 0;
+  std::size_t pending_ = 0;
+  host::FileOffset position_;
+};
+
+}  // namespace kelvndr

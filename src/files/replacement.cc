@@ -1,0 +1,152 @@
+// A replacement's states:
+//
+//        constructor
+//   (none) -------> CREATED: the new file exists under its hidden name;
+//        |          the entry is armed to remove that name
+//        | a failure: the name removed, raised
+//        v
+//      (done)
+//
+//   CREATED --write--> CREATED (full blocks written to the new file)
+//   CREATED --commit--> last bytes, sync, rename over the target ---> DONE
+//                       (entry disarmed; then the directory synced)
+//   CREATED --rollback, or a failing verb--> the new name removed --> DONE
+//   DONE --rollback--> DONE (nothing held, nothing done)
+//
+// In every state the old file is untouched until the rename, which takes
+// the old name in one step.
+#include "files/replacement.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "files/file_errors.h"
+#include "files/file_names.h"
+
+namespace kelvndr {
+
+namespace {
+
+using E = ErrorNumber;
+
+// A temporary file's name holds at most this much of the name it replaces,
+// so that it stays within the host's limit on a name.
+constexpr std::size_t maxNameInTemporary = 200;
+constexpr int creationAttempts = 100;
+constexpr char nameDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+
+// ".NAME.kelvndr-" and six characters from the process number and the
+// attempt: no two live runs make the same name.
+Text temporaryName(const Text& target, int attempt) {
+  Text leaf = lastComponentOf(target).substr(0, maxNameInTemporary);
+  Text name = joinPath(directoryOf(target), "." + leaf);
+  name += ".kelvndr-";
+  unsigned long long value =
+      static_cast<unsigned long long>(host::processNumber()) * creationAttempts +
+      static_cast<unsigned long long>(attempt);
+  for (int i = 0; i < 6; ++i) {
+    name += nameDigits[value % 36];
+    value /= 36;
+  }
+  return name;
+}
+
+Text directoryToSync(const Text& path) {
+  const Text directory = directoryOf(path);
+  return directory.empty() ? "." : directory;
+}
+
+}  // namespace
+
+bool stillAsRead(const FileAccess& access, const LockedFile& file, const FileSnapshot& snapshot) {
+  if (file.status.device != snapshot.device || file.status.inode != snapshot.inode) return false;
+  const FileBytes& bytes = *snapshot.bytes;
+  if (file.status.size != snapshot.size) return false;
+  const std::size_t block = std::min(bytes.size() + 1, fileBlockSize);
+  const auto buffer = std::make_unique_for_overwrite<char[]>(block);
+  std::size_t at = 0;
+  for (;;) {
+    std::size_t got = 0;
+    const int error = access.fileSystem.readAt(file.fd.get(), buffer.get(), block,
+                                               static_cast<host::FileOffset>(at), got);
+    if (error != 0) raiseTransferFailure(error);
+    const std::size_t compared = std::min(got, bytes.size() - at);
+    if (std::memcmp(buffer.get(), bytes.data() + at, compared) != 0) return false;
+    at += compared;
+    // The whole file is compared, or as much of it as was read.
+    if (at == bytes.size()) return got == compared || bytes.size() > mostBytesRead;
+    if (got < block) return false;
+  }
+}
+
+Replacement::Replacement(const FileAccess& access, Text target, std::optional<LockedFile> old)
+    : access_(access), target_(std::move(target)), old_(std::move(old)) {
+  createTemporary();
+  host::FileSystem& fs = access_.fileSystem;
+  const int error = old_ ? fs.copyOwnerAndPermissions(file_.get(), old_->status)
+                         : fs.giveOrdinaryPermissions(file_.get());
+  if (error != 0) {
+    rollback();
+    raiseOpenRefusal(error, Opening::writing);
+  }
+}
+
+void Replacement::createTemporary() {
+  for (int attempt = 0;; ++attempt) {
+    temporary_ = temporaryName(target_, attempt);
+    if (temporary_.size() >= maxPath) raiseError(E::badFileName);
+    // Armed first: a fatal signal between the creation and the next line
+    // still removes the new file.
+    cleanup_.armToRemove(temporary_.c_str());
+    const int error = access_.fileSystem.createNew(temporary_.c_str(), file_);
+    if (error == 0) return;
+    cleanup_.disarm();
+    if (error != EEXIST || attempt + 1 == creationAttempts)
+      raiseOpenRefusal(error, Opening::writing);
+  }
+}
+
+void Replacement::sendBlock() {
+  if (block_.pendingCount() == 0) return;
+  const int error = access_.fileSystem.writeAt(file_.get(), block_.pending(), block_.pendingCount(),
+                                               block_.position());
+  if (error != 0) failTransfer(error);
+  block_.sent();
+}
+
+void Replacement::failTransfer(int error) {
+  rollback();
+  raiseTransferFailure(error);
+}
+
+void Replacement::commit() {
+  sendBlock();
+  host::FileSystem& fs = access_.fileSystem;
+  int error = fs.syncFile(file_.get());
+  if (error == 0) error = fs.renameOver(temporary_.c_str(), target_.c_str());
+  if (error != 0) failTransfer(error);
+  cleanup_.disarm();
+  // The new name is in place; syncing the directory makes it last.
+  // A directory that cannot be opened or synced changes nothing now.
+  (void)fs.syncDirectory(directoryToSync(target_).c_str());
+  letGo();
+}
+
+void Replacement::rollback() noexcept {
+  if (cleanup_.armed()) {
+    // A name that cannot be removed now is nothing more this run can undo.
+    (void)access_.fileSystem.removeFile(temporary_.c_str());
+    cleanup_.disarm();
+  }
+  letGo();
+}
+
+void Replacement::letGo() noexcept {
+  file_.close();
+  old_.reset();
+  underWay_ = false;
+}
+
+}  // namespace kelvndr
