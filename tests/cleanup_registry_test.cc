@@ -1,0 +1,142 @@
+// The clean-up registry: a replacement and two appends (one to a file it
+// creates) under way at once, in a child process each time, when the error
+// trap ends the run and when a fatal signal comes; and the trap's walk
+// through the file system it was handed. The folder and the files must be
+// as they were.
+#include "files/cleanup_registry.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/error_trap.h"
+#include "console/console.h"
+#include "failing_file_system.h"
+#include "file_access_for_tests.h"
+#include "files/appending.h"
+#include "files/file_locks.h"
+#include "files/line_files.h"
+#include "files/replacement.h"
+#include "platform/signals.h"
+#include "test_files.h"
+
+namespace kelvndr {
+namespace {
+
+using testing::readFile;
+using testing::writeFile;
+using Lines = std::vector<std::string>;
+
+const std::string message = "message\r\n";
+const std::string reply = std::string(300, 'r') + "\r\n\x1a\x1a";
+// More than a block: some of it has reached each file.
+const std::string written(200000, 'w');
+
+std::optional<LockedFile> lockedMessage(const FileAccess& access) {
+  return openLockedIfThere(access, "MSG.TXT", host::Access::readWrite, host::LockKind::exclusive,
+                           Opening::writing);
+}
+
+// The three changes, under way.
+struct ChangesUnderWay {
+  explicit ChangesUnderWay(const FileAccess& access)
+      : replacement(access, "MSG.TXT", lockedMessage(access)),
+        append(access, "REPLY.TXT", nullptr),
+        creation(access, "NEW.TXT", nullptr) {
+    replacement.write(written);
+    append.write(written);
+    creation.write(written);
+  }
+  Replacement replacement;
+  Append append;
+  Append creation;
+};
+
+enum class WayOut { trap, signal };
+
+// How the child ended: its exit status, or 128 and the signal.
+int endingOfChild(WayOut way) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    installSignalHandlers();
+    startConsole();
+    const FileAccess access = testing::hostAccess();
+    ChangesUnderWay changes(access);
+    if (way == WayOut::signal) raise(SIGTERM);
+    LineFiles files(access);
+    runUnderErrorTrap(files, [] { raiseError(ErrorNumber::deviceFault); });
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+class CleanupRegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writeFile("MSG.TXT", message);
+    writeFile("REPLY.TXT", reply);
+  }
+  void expectEverythingAsItWas() {
+    EXPECT_EQ(readFile("MSG.TXT"), message);
+    EXPECT_EQ(readFile("REPLY.TXT"), reply);
+    EXPECT_EQ(dir.entries(), (Lines{"MSG.TXT", "REPLY.TXT"}));
+  }
+  testing::ScratchDir dir;
+};
+
+TEST_F(CleanupRegistryTest, TheTrapsWayOutUndoesEveryChangeUnderWay) {
+  EXPECT_EQ(endingOfChild(WayOut::trap), 25);
+  expectEverythingAsItWas();
+}
+
+TEST_F(CleanupRegistryTest, AFatalSignalUndoesEveryChangeUnderWay) {
+  EXPECT_EQ(endingOfChild(WayOut::signal), 128 + SIGTERM);
+  expectEverythingAsItWas();
+}
+
+TEST_F(CleanupRegistryTest, TheTrapsWalkGoesThroughTheFileSystemItWasHanded) {
+  testing::FailingFileSystem fs;
+  {
+    ChangesUnderWay changes(testing::accessThrough(fs));
+    rollBackEverythingUnderWay();
+    EXPECT_FALSE(changes.replacement.underWay());
+    EXPECT_FALSE(changes.append.underWay());
+    EXPECT_FALSE(changes.creation.underWay());
+    expectEverythingAsItWas();
+  }
+  std::vector<testing::Call> undoing;
+  for (const testing::Call c : fs.calls()) {
+    if (c == testing::Call::removeFile || c == testing::Call::cutTo) undoing.push_back(c);
+  }
+  // The two new files removed, the append cut back; once each.
+  EXPECT_EQ(undoing.size(), 3u);
+}
+
+TEST_F(CleanupRegistryTest, ARollbackIsHarmlessWhenNothingIsUnderWay) {
+  const FileAccess access = testing::hostAccess();
+  Replacement replacement(access, "MSG.TXT", lockedMessage(access));
+  replacement.write("new\r\n");
+  replacement.commit();
+  replacement.rollback();
+  Append append(access, "REPLY.TXT", nullptr);
+  append.write("stamp\r\n");
+  append.commit();
+  append.rollback();
+  rollBackEverythingUnderWay();
+  EXPECT_EQ(readFile("MSG.TXT"), "new\r\n");
+  EXPECT_EQ(readFile("REPLY.TXT"), std::string(300, 'r') + "\r\nstamp\r\n");
+  EXPECT_EQ(dir.entries(), (Lines{"MSG.TXT", "REPLY.TXT"}));
+}
+
+}  // namespace
+}  // namespace kelvndr
