@@ -103,11 +103,16 @@ TEST_F(FileFailuresTest, NoHandleLeft) {
   writeFile("MSG.TXT", "x");
   const pid_t pid = fork();
   if (pid == 0) {
-    // UndefinedBehaviorSanitizer checks a virtual call through a descriptor
-    // of its own the first time; it remembers the answer after one call.
+    // UndefinedBehaviorSanitizer checks the type of an object with virtual
+    // calls through a descriptor of its own the first time it meets the
+    // type; it remembers the answer after one call. Each kind is met once,
+    // and a failure caught once, before the descriptors run out.
     files.openForReading("MSG.TXT", 1);
     files.closeFile(1);
-    // The same for the failure it raises.
+    files.openForWriting("MSG.TXT", 2);
+    files.abandonAllFiles();
+    files.openForAppending("MSG.TXT", 3);
+    files.abandonAllFiles();
     errorRaisedBy([&] { files.openForReading("MISSING.TXT", 1); });
     rlimit limit{};
     getrlimit(RLIMIT_NOFILE, &limit);
