@@ -1,8 +1,13 @@
 // A test double of the host's file system: the real one, except that the
 // Nth call of a chosen kind fails with a chosen errno. It also records the
 // order of the calls, for the tests of the order of the durability steps.
+//
+// Like a file system without them, it has no unnamed files (createUnnamedIn
+// gives EOPNOTSUPP) unless a test says it has (withUnnamedFiles), so that
+// the tests of a rewrite through a named file reach that file.
 #pragma once
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -28,6 +33,8 @@ enum class Call {
   findEntryIgnoringCase,
   removeFile,
   cutTo,
+  createUnnamed,
+  giveName,
 };
 
 class FailingFileSystem final : public host::FileSystem {
@@ -35,6 +42,12 @@ class FailingFileSystem final : public host::FileSystem {
   // Call `kind` number `nth` (from 1) fails with `error`; 0 fails none.
   FailingFileSystem(Call kind, int nth, int error) : kind_(kind), nth_(nth), error_(error) {}
   FailingFileSystem() : FailingFileSystem(Call::openExisting, 0, 0) {}
+
+  // The host's unnamed files, where it has them.
+  FailingFileSystem& withUnnamedFiles() {
+    unnamedFiles_ = true;
+    return *this;
+  }
 
   // Every call made, in order.
   const std::vector<Call>& calls() const { return calls_; }
@@ -44,6 +57,13 @@ class FailingFileSystem final : public host::FileSystem {
   }
   int createNew(const char* path, host::Descriptor& fd) override {
     return call(Call::createNew, [&] { return real().createNew(path, fd); });
+  }
+  int createUnnamedIn(const char* directory, host::Descriptor& fd) override {
+    return call(Call::createUnnamed,
+                [&] { return unnamedFiles_ ? real().createUnnamedIn(directory, fd) : EOPNOTSUPP; });
+  }
+  int giveName(int fd, const char* path) override {
+    return call(Call::giveName, [&] { return real().giveName(fd, path); });
   }
   int statusOf(int fd, host::FileStatus& status) override {
     return call(Call::statusOf, [&] { return real().statusOf(fd, status); });
@@ -115,6 +135,7 @@ class FailingFileSystem final : public host::FileSystem {
   int nth_;
   int error_;
   int seen_ = 0;
+  bool unnamedFiles_ = false;
   std::vector<Call> calls_;
 };
 

@@ -181,8 +181,8 @@ void LineFiles::openForRewriting(const FileSnapshot& snapshot, int fileNumber) {
   // Gone since it was read, or changed: either way not what was read.
   if (!old || !stillAsRead(access_, *old, snapshot)) raiseError(E::permissionDenied);
   const host::FileStatus identity = old->status;
-  slot = std::make_unique<Entry>(snapshot.path, std::in_place_type<Replacement>, access_,
-                                 snapshot.path, std::move(old));
+  slot = std::make_unique<Entry>(snapshot.path, std::in_place_type<Replacement>, access_, snapshot,
+                                 std::move(*old));
   slot->identity = identity;
   slot->lineEnds = snapshot.lineEnds;
 }

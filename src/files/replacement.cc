@@ -1,20 +1,26 @@
-// A replacement's states:
+// A replacement's states (the way is chosen when it is made):
 //
-//        constructor
-//   (none) -------> CREATED: the new file exists under its hidden name;
-//        |          the entry is armed to remove that name
-//        | a failure: the name removed, raised
-//        v
-//      (done)
+//   made, unnamed: UNNAMED   the new file has no name; nothing is armed
+//   made, named:   NAMED     the new file has its hidden name; the entry is
+//                            armed to remove it (armed before the creation)
+//   made, in place: IN PLACE the entry is armed to put the old bytes back
+//   (a failure while it is made: what was made undone, raised; the
+//   directory refusing a new file, or the old owner refused to it, in a
+//   rewrite of a file read whole: IN PLACE instead)
 //
-//   CREATED --write--> CREATED (full blocks written to the new file)
-//   CREATED --commit--> last bytes, sync, rename over the target ---> DONE
-//                       (entry disarmed; then the directory synced)
-//   CREATED --rollback, or a failing verb--> the new name removed --> DONE
+//   any --write--> the same state (full blocks written)
+//   UNNAMED --commit--> sync; armed to remove the hidden name; named;
+//                        renamed over the target --------------> DONE
+//   NAMED --commit--> sync; renamed over the target -------------> DONE
+//   IN PLACE --commit--> cut to the new length; sync ------------> DONE
+//     (on the way to DONE the entry is disarmed; after a rename the
+//     directory is synced)
+//   any --rollback, or a failing verb--> the hidden name removed, or the
+//     old bytes written back, cut to the old length, synced ------> DONE
 //   DONE --rollback--> DONE (nothing held, nothing done)
 //
-// In every state the old file is untouched until the rename, which takes
-// the old name in one step.
+// Until the rename the old file is untouched; the rename takes the old
+// name in one step. In place, the old bytes are in memory throughout.
 #include "files/replacement.h"
 
 #include <algorithm>
@@ -83,34 +89,90 @@ bool stillAsRead(const FileAccess& access, const LockedFile& file, const FileSna
 
 Replacement::Replacement(const FileAccess& access, Text target, std::optional<LockedFile> old)
     : access_(access), target_(std::move(target)), old_(std::move(old)) {
-  createTemporary();
+  makeReplacement(false);
+}
+
+Replacement::Replacement(const FileAccess& access, const FileSnapshot& snapshot, LockedFile old)
+    : access_(access), target_(snapshot.path), old_(std::move(old)) {
+  // Only a file read whole can have its old bytes put back.
+  if (snapshot.bytes->size() == static_cast<std::size_t>(snapshot.size)) {
+    oldBytes_ = snapshot.bytes;
+    oldSize_ = snapshot.size;
+  }
+  makeReplacement(oldBytes_ != nullptr);
+}
+
+void Replacement::makeReplacement(bool mayWriteInPlace) {
   host::FileSystem& fs = access_.fileSystem;
-  const int error = old_ ? fs.copyOwnerAndPermissions(file_.get(), old_->status)
-                         : fs.giveOrdinaryPermissions(file_.get());
+  int error = makeNewFile();
+  // The directory takes no new file from this user.
+  if ((error == EACCES || error == EPERM) && mayWriteInPlace) {
+    startInPlace();
+    return;
+  }
+  if (error != 0) raiseOpenRefusal(error, Opening::writing);
+  if (old_) {
+    error = fs.copyOwnerAndPermissions(file_.get(), old_->status);
+    // The new file would not be the old owner's.
+    if (error == EPERM && mayWriteInPlace) {
+      dropNewFile();
+      startInPlace();
+      return;
+    }
+    if (error == EPERM) error = 0;  // the owner left as it is
+  } else {
+    error = fs.giveOrdinaryPermissions(file_.get());
+  }
   if (error != 0) {
     rollback();
     raiseOpenRefusal(error, Opening::writing);
   }
 }
 
-void Replacement::createTemporary() {
+// The new file: unnamed where the host has such files, else named.
+int Replacement::makeNewFile() {
+  if (temporaryName(target_, 0).size() >= maxPath) raiseError(E::badFileName);
+  way_ = Way::unnamed;
+  const int error = access_.fileSystem.createUnnamedIn(directoryToSync(target_).c_str(), file_);
+  if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) return error;
+  way_ = Way::named;
+  return createNamed();
+}
+
+int Replacement::createNamed() {
   for (int attempt = 0;; ++attempt) {
     temporary_ = temporaryName(target_, attempt);
-    if (temporary_.size() >= maxPath) raiseError(E::badFileName);
     // Armed first: a fatal signal between the creation and the next line
     // still removes the new file.
     cleanup_.armToRemove(temporary_.c_str());
     const int error = access_.fileSystem.createNew(temporary_.c_str(), file_);
+    if (error == 0) return 0;
+    cleanup_.disarm();
+    if (error != EEXIST || attempt + 1 == creationAttempts) return error;
+  }
+}
+
+void Replacement::startInPlace() {
+  way_ = Way::inPlace;
+  // Armed before the first byte goes over the old ones.
+  cleanup_.armToPutBack(old_->fd.get(), oldBytes_->data(), oldBytes_->size(), 0, oldSize_);
+}
+
+void Replacement::nameUnnamedFile() {
+  for (int attempt = 0;; ++attempt) {
+    temporary_ = temporaryName(target_, attempt);
+    // Armed first: a fatal signal right after the link still removes it.
+    cleanup_.armToRemove(temporary_.c_str());
+    const int error = access_.fileSystem.giveName(file_.get(), temporary_.c_str());
     if (error == 0) return;
     cleanup_.disarm();
-    if (error != EEXIST || attempt + 1 == creationAttempts)
-      raiseOpenRefusal(error, Opening::writing);
+    if (error != EEXIST || attempt + 1 == creationAttempts) failTransfer(error);
   }
 }
 
 void Replacement::sendBlock() {
   if (block_.pendingCount() == 0) return;
-  const int error = access_.fileSystem.writeAt(file_.get(), block_.pending(), block_.pendingCount(),
+  const int error = access_.fileSystem.writeAt(writtenFd(), block_.pending(), block_.pendingCount(),
                                                block_.position());
   if (error != 0) failTransfer(error);
   block_.sent();
@@ -124,9 +186,19 @@ void Replacement::failTransfer(int error) {
 void Replacement::commit() {
   sendBlock();
   host::FileSystem& fs = access_.fileSystem;
-  int error = fs.syncFile(file_.get());
-  if (error == 0) error = fs.renameOver(temporary_.c_str(), target_.c_str());
-  if (error != 0) failTransfer(error);
+  if (way_ == Way::inPlace) {
+    int error = fs.cutTo(writtenFd(), block_.position());
+    if (error == 0) error = fs.syncFile(writtenFd());
+    if (error != 0) failTransfer(error);
+    cleanup_.disarm();
+    letGo();
+    return;
+  }
+  if (const int error = fs.syncFile(file_.get()); error != 0) failTransfer(error);
+  if (way_ == Way::unnamed) nameUnnamedFile();
+  if (const int error = fs.renameOver(temporary_.c_str(), target_.c_str()); error != 0) {
+    failTransfer(error);
+  }
   cleanup_.disarm();
   // The new name is in place; syncing the directory makes it last.
   // A directory that cannot be opened or synced changes nothing now.
@@ -135,12 +207,31 @@ void Replacement::commit() {
 }
 
 void Replacement::rollback() noexcept {
+  if (way_ == Way::inPlace) {
+    if (cleanup_.armed()) putOldBytesBack();
+    cleanup_.disarm();
+  } else {
+    dropNewFile();
+  }
+  letGo();
+}
+
+void Replacement::dropNewFile() noexcept {
   if (cleanup_.armed()) {
     // A name that cannot be removed now is nothing more this run can undo.
     (void)access_.fileSystem.removeFile(temporary_.c_str());
     cleanup_.disarm();
   }
-  letGo();
+  file_.close();
+}
+
+// What cannot be put back now is nothing more this run can do about.
+void Replacement::putOldBytesBack() noexcept {
+  host::FileSystem& fs = access_.fileSystem;
+  const int fd = old_->fd.get();
+  if (oldBytes_->size() > 0) (void)fs.writeAt(fd, oldBytes_->data(), oldBytes_->size(), 0);
+  (void)fs.cutTo(fd, oldSize_);
+  (void)fs.syncFile(fd);
 }
 
 void Replacement::letGo() noexcept {

@@ -1,36 +1,55 @@
-// A replacement: the new content of a file, written to a new file in the
-// same directory and put in the old one's place only when committed, so
-// that the file is never seen half-written, by a crash or by another run.
+// A replacement: the new content of a file, put in the old one's place only
+// when committed, so that the file is never seen half-written, by a crash
+// or by another run.
+//
+// The new content goes, in the first way the host allows:
+//   - unnamed: to a file without a name in the same directory (O_TMPFILE; a
+//     symbolic link: in its target's). At the commit it is synced, given a
+//     hidden name and renamed over the old one. A kill before that leaves
+//     no name at all; the hidden name lives only until the rename.
+//   - named: where the file system has no unnamed files, to a new file
+//     under the hidden name from the start.
+//   - in place: for a rewrite of what was read, when the directory refuses
+//     a new file (EACCES, EPERM) or the new file cannot be given the old
+//     file's owner and group, as in a mail spool the user may not write to.
+//     The old file, held open for writing, is written from its start, cut
+//     to the new length and synced; the old bytes are in the snapshot, and
+//     a failure writes them back. Owner, mode, inode and hard links stay.
+// A hidden name is ".NAME.kelvndr-" and six characters that no other live
+// run makes.
 //
 // Calling sequence
 //   1. When the file is there, open and lock it exclusively
-//      (file_locks.h); for a rewrite of what was read, check that it is
-//      stillAsRead (70 otherwise, with nothing made).
-//   2. Make the Replacement. It creates the new file under a hidden name
-//      that no other live run makes (".NAME.kelvndr-" and six characters)
-//      and gives it the old file's permission bits and, where it may, its
-//      owner and group; a file not there before gets those of an ordinary
-//      new file.
+//      (file_locks.h); for a rewrite of what was read, open it for reading
+//      and writing and check that it is stillAsRead (70 otherwise, with
+//      nothing made).
+//   2. Make the Replacement: it makes the new file (or, in place, arms the
+//      put-back), and gives a new file the old file's permission bits and,
+//      where it may, its owner and group; a file not there before gets
+//      those of an ordinary new file.
 //   3. write() the bytes, as often as needed; they go out in blocks.
-//   4. commit(): the last bytes go out, the new file is synced, renamed
-//      over the old name, and the directory is synced. The old file's lock
-//      goes with the old file. A hard link to the old file keeps the old
-//      content.
-//   At any point before the commit, rollback() removes the new file; the
-//   old one stays as it was. rollback() is harmless when nothing is under
-//   way (after a commit, after a rollback), and the destructor runs it.
-//   The clean-up registry (cleanup_registry.h) holds the replacement while
-//   the new file exists, so the error trap and a fatal signal remove it too.
+//   4. commit(): the last bytes go out and the file is synced; a new file
+//      is named and renamed over the old name, and the directory synced.
+//      The old file's lock goes with the old file.
+//   At any point before the commit, rollback() undoes what was done: a new
+//   file goes, a file written in place gets its old bytes back. rollback()
+//   is harmless when nothing is under way (after a commit, after a
+//   rollback), and the destructor runs it. The clean-up registry
+//   (cleanup_registry.h) holds the replacement while a name exists that a
+//   rollback would remove, or bytes are written in place, so the error trap
+//   and a fatal signal undo it too.
 //
 // Errors
 //   Every verb raises on failure, after it has rolled back (the old file is
 //   as it was and nothing is left in the directory): the number of an
 //   opening for writing when the new file cannot be made or given the old
 //   file's permission bits, the number of a transfer (61 a full disk, 57 a
-//   device fault, ...) when writing, syncing or renaming fails. A failure to
-//   sync the directory after the rename changes nothing and is not raised.
+//   device fault, ...) when writing, cutting, syncing, naming or renaming
+//   fails. A failure to sync the directory after the rename changes nothing
+//   and is not raised.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -50,9 +69,15 @@ bool stillAsRead(const FileAccess& access, const LockedFile& file, const FileSna
 
 class Replacement final : private ChangeUnderWay {
  public:
-  // Makes the new file that will replace `target` (a host path, links
-  // followed), whose old file, when there is one, `old` holds locked.
+  enum class Way { unnamed, named, inPlace };
+
+  // A new file for `target` (a host path, links followed), whose old file,
+  // when there is one, `old` holds locked. An owner it may not give is left
+  // as it is.
   Replacement(const FileAccess& access, Text target, std::optional<LockedFile> old);
+  // The rewrite of the file `snapshot` was taken of, which `old` holds
+  // locked, open for reading and writing, and still as read.
+  Replacement(const FileAccess& access, const FileSnapshot& snapshot, LockedFile old);
   ~Replacement() { rollback(); }
   Replacement(const Replacement&) = delete;
   Replacement& operator=(const Replacement&) = delete;
@@ -65,17 +90,29 @@ class Replacement final : private ChangeUnderWay {
 
   // Until the commit or the rollback.
   bool underWay() const { return underWay_; }
+  Way way() const { return way_; }
 
  private:
-  void createTemporary();
+  void makeReplacement(bool mayWriteInPlace);
+  int makeNewFile();
+  int createNamed();
+  void startInPlace();
+  void dropNewFile() noexcept;
+  void nameUnnamedFile();
   void sendBlock();
   [[noreturn]] void failTransfer(int error);
+  void putOldBytesBack() noexcept;
   void letGo() noexcept;
+  int writtenFd() const { return way_ == Way::inPlace ? old_->fd.get() : file_.get(); }
 
   FileAccess access_;
   Text target_;
   std::optional<LockedFile> old_;
-  Text temporary_;
+  // A rewrite's old bytes (every byte of the old file, or none).
+  std::shared_ptr<const FileBytes> oldBytes_;
+  host::FileOffset oldSize_ = 0;
+  Way way_ = Way::unnamed;
+  Text temporary_;         // the hidden name, once there is one
   host::Descriptor file_;  // the new file
   OutputBlock block_{0};
   CleanupEntry cleanup_{*this};

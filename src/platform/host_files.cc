@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace kelvndr::host {
@@ -83,6 +84,26 @@ class RealFileSystem final : public FileSystem {
 
   int createNew(const char* path, Descriptor& fd) override {
     return opened(path, O_RDWR | O_CREAT | O_EXCL, fd);
+  }
+
+  int createUnnamedIn(const char* directory, Descriptor& fd) override {
+#ifdef O_TMPFILE
+    return opened(directory, O_RDWR | O_TMPFILE, fd);
+#else
+    (void)directory;
+    (void)fd;
+    return EOPNOTSUPP;
+#endif
+  }
+
+  int giveName(int fd, const char* path) override {
+    if (::linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0) return 0;
+    // An empty path needs a privilege (ENOENT without it); the name the
+    // descriptor has in /proc does not.
+    if (errno != ENOENT) return failure();
+    char byNumber[32];
+    std::snprintf(byNumber, sizeof byNumber, "/proc/self/fd/%d", fd);
+    return ::linkat(AT_FDCWD, byNumber, AT_FDCWD, path, AT_SYMLINK_FOLLOW) != 0 ? failure() : 0;
   }
 
   int statusOf(int fd, FileStatus& status) override {
@@ -163,16 +184,19 @@ class RealFileSystem final : public FileSystem {
 
   int copyOwnerAndPermissions(int fd, const FileStatus& like) override {
     // Owner first: changing it may clear the setuid and setgid bits.
-    if (::fchown(fd, like.owner, like.group) != 0 && errno != EPERM) return failure();
+    const bool ownerGiven = ::fchown(fd, like.owner, like.group) == 0;
+    if (!ownerGiven && errno != EPERM) return failure();
     if (::fchmod(fd, like.permissions) != 0) return failure();
-    return 0;
+    return ownerGiven ? 0 : EPERM;
   }
 
   int renameOver(const char* from, const char* to) override {
     return ::rename(from, to) != 0 ? failure() : 0;
   }
 
-  int removeFile(const char* path) override { return ::unlink(path) != 0 ? failure() : 0; }
+  int removeFile(const char* path) override {
+    return ::unlink(path) != 0 ? failure() : 0;
+  }
 
   int cutTo(int fd, FileOffset size) override {
     return retried([&] { return ::ftruncate(fd, size); });

@@ -49,6 +49,13 @@ class FileSystem {
   // taken (a symbolic link included). The mode is the usual one for an
   // ordinary file, less the umask.
   virtual int createNew(const char* path, Descriptor& fd) = 0;
+  // Creates a new file without a name in `directory` (O_TMPFILE), for
+  // reading and writing, with the same mode; EOPNOTSUPP, EISDIR or EINVAL
+  // where the host or the file system has no such files.
+  virtual int createUnnamedIn(const char* directory, Descriptor& fd) = 0;
+  // Gives the unnamed file open as `fd` the name `path`; EEXIST when the
+  // name is taken.
+  virtual int giveName(int fd, const char* path) = 0;
 
   virtual int statusOf(int fd, FileStatus& status) = 0;
   // Of the entry itself: a symbolic link is not followed.
@@ -68,7 +75,8 @@ class FileSystem {
   virtual int syncDirectory(const char* path) = 0;
 
   // Gives the file the owner, group and permission bits of `like`. An owner
-  // the process may not set is left as it is.
+  // or group the process may not give is left as it is: then EPERM, once
+  // the permission bits are given.
   virtual int copyOwnerAndPermissions(int fd, const FileStatus& like) = 0;
   // Gives the file the permission bits of an ordinary new file.
   virtual int giveOrdinaryPermissions(int fd) = 0;
