@@ -1,8 +1,8 @@
 // The clean-up registry: a replacement and two appends (one to a file it
 // creates) under way at once, in a child process each time, when the error
-// trap ends the run and when a fatal signal comes; and the trap's walk
-// through the file system it was handed. The folder and the files must be
-// as they were.
+// trap ends the run and when a fatal signal comes; a file being rewritten
+// in place when a fatal signal comes; and the trap's walk through the file
+// system it was handed. The folder and the files must be as they were.
 #include "files/cleanup_registry.h"
 
 #include <fcntl.h>
@@ -21,6 +21,7 @@
 #include "file_access_for_tests.h"
 #include "files/appending.h"
 #include "files/file_locks.h"
+#include "files/file_reading.h"
 #include "files/line_files.h"
 #include "files/replacement.h"
 #include "platform/signals.h"
@@ -102,6 +103,32 @@ TEST_F(CleanupRegistryTest, TheTrapsWayOutUndoesEveryChangeUnderWay) {
 TEST_F(CleanupRegistryTest, AFatalSignalUndoesEveryChangeUnderWay) {
   EXPECT_EQ(endingOfChild(WayOut::signal), 128 + SIGTERM);
   expectEverythingAsItWas();
+}
+
+TEST_F(CleanupRegistryTest, AFatalSignalPutsBackAFileBeingRewrittenInPlace) {
+  std::string old;
+  for (int i = 0; old.size() < 300000; ++i) old += "old line " + std::to_string(i) + "\r\n";
+  writeFile("MSG.TXT", old);
+  const pid_t child = fork();
+  if (child == 0) {
+    installSignalHandlers();
+    const FileSnapshot snapshot = FileReading(testing::hostAccess(), "MSG.TXT").takeSnapshot();
+    // The folder takes no new file.
+    testing::FailingFileSystem fs(testing::Call::createNew, 1, EACCES);
+    const FileAccess access = testing::accessThrough(fs);
+    Replacement replacement(access, snapshot, std::move(*lockedMessage(access)));
+    if (replacement.way() != Replacement::Way::inPlace) _exit(1);
+    replacement.write(written);
+    raise(SIGTERM);
+    _exit(2);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+  }
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(readFile("MSG.TXT"), old);
+  EXPECT_EQ(dir.entries(), (Lines{"MSG.TXT", "REPLY.TXT"}));
 }
 
 TEST_F(CleanupRegistryTest, TheTrapsWalkGoesThroughTheFileSystemItWasHanded) {

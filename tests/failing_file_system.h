@@ -7,6 +7,7 @@
 // the tests of a rewrite through a named file reach that file.
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -40,8 +41,14 @@ enum class Call {
 class FailingFileSystem final : public host::FileSystem {
  public:
   // Call `kind` number `nth` (from 1) fails with `error`; 0 fails none.
-  FailingFileSystem(Call kind, int nth, int error) : kind_(kind), nth_(nth), error_(error) {}
-  FailingFileSystem() : FailingFileSystem(Call::openExisting, 0, 0) {}
+  FailingFileSystem(Call kind, int nth, int error) { alsoFail(kind, nth, error); }
+  FailingFileSystem() = default;
+
+  // Call `kind` number `nth` fails with `error` too.
+  FailingFileSystem& alsoFail(Call kind, int nth, int error) {
+    failures_.push_back({kind, nth, error});
+    return *this;
+  }
 
   // The host's unnamed files, where it has them.
   FailingFileSystem& withUnnamedFiles() {
@@ -127,14 +134,19 @@ class FailingFileSystem final : public host::FileSystem {
 
   int pass(Call kind) {
     calls_.push_back(kind);
-    if (kind == kind_ && ++seen_ == nth_) return error_;
+    const auto seen = static_cast<int>(std::count(calls_.begin(), calls_.end(), kind));
+    for (const Failure& f : failures_) {
+      if (f.kind == kind && f.nth == seen) return f.error;
+    }
     return 0;
   }
 
-  Call kind_;
-  int nth_;
-  int error_;
-  int seen_ = 0;
+  struct Failure {
+    Call kind;
+    int nth;
+    int error;
+  };
+  std::vector<Failure> failures_;
   bool unnamedFiles_ = false;
   std::vector<Call> calls_;
 };

@@ -27,6 +27,7 @@ void CleanupEntry::undoWithRawCalls() const noexcept {
     case putBack:
       host::writeAtNow(fd_, bytes_, count_, at_);
       host::truncateNow(fd_, size_);
+      host::syncNow(fd_);
       return;
     default:
       return;

@@ -14,8 +14,8 @@
 //   - a fatal signal's: the first arming installs, once, a walk that the
 //     signal handlers (platform/signals.h) run. It is async-signal-safe:
 //     it undoes each entry with the host's raw calls, as the entry says
-//     (remove a name; or write saved bytes back and cut the file to its
-//     old size), and touches nothing else.
+//     (remove a name; or write saved bytes back, cut the file to its old
+//     size and sync it), and touches nothing else.
 #pragma once
 
 #include <atomic>

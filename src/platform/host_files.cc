@@ -263,4 +263,8 @@ void truncateNow(int fd, FileOffset size) {
   ::ftruncate(fd, size);
 }
 
+void syncNow(int fd) {
+  ::fsync(fd);
+}
+
 }  // namespace kelvndr::host

@@ -112,5 +112,6 @@ unsigned long processNumber();
 void removeFileNow(const char* path);
 void writeAtNow(int fd, const void* bytes, std::size_t size, FileOffset position);
 void truncateNow(int fd, FileOffset size);
+void syncNow(int fd);
 
 }  // namespace kelvndr::host

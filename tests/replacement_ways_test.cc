@@ -1,0 +1,227 @@
+// The ways a rewrite of what was read is made, through the file system
+// double: an unnamed file where the host has them, a named one where it has
+// not, and the file itself where the folder takes no new file or the new
+// file could not have the old owner. A failure at any step leaves the
+// folder as it was and the file whole.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "failing_file_system.h"
+#include "file_access_for_tests.h"
+#include "files/line_files.h"
+#include "raises.h"
+#include "test_files.h"
+
+namespace kelvndr {
+namespace {
+
+using testing::Call;
+using testing::errorRaisedBy;
+using testing::FailingFileSystem;
+using testing::readFile;
+using testing::writeFile;
+using Lines = std::vector<std::string>;
+
+ino_t inodeOf(const char* path) {
+  struct stat st {};
+  return stat(path, &st) == 0 ? st.st_ino : 0;
+}
+
+bool made(const FailingFileSystem& fs, Call kind) {
+  return std::find(fs.calls().begin(), fs.calls().end(), kind) != fs.calls().end();
+}
+
+class ReplacementWays : public ::testing::Test {
+ protected:
+  // Reads MSG.TXT as quote mode does, then rewrites it with `bytes`
+  // through `fs`; gives the error number raised.
+  static int rewriteThrough(FailingFileSystem& fs, const std::string& bytes) {
+    LineFiles reading(testing::hostAccess());
+    reading.openForReading("MSG.TXT", 1);
+    const FileSnapshot snapshot = reading.snapshotOf(1);
+    reading.closeFile(1);
+    LineFiles writing(testing::accessThrough(fs));
+    const int number = errorRaisedBy([&] {
+      writing.openForRewriting(snapshot, 2);
+      writing.writeText(2, bytes);
+      writing.commit(2);
+    });
+    writing.abandonAllFiles();
+    return number;
+  }
+
+  void expectUntouched(const std::string& old, ino_t inode) {
+    EXPECT_EQ(readFile("MSG.TXT"), old);
+    EXPECT_EQ(inodeOf("MSG.TXT"), inode);
+    EXPECT_EQ(dir.entries(), Lines{"MSG.TXT"});
+  }
+
+  testing::ScratchDir dir;
+};
+
+const std::string oldBytes = "old message\r\n";
+const std::string newBytes = "the new message\r\n";
+
+TEST_F(ReplacementWays, AnUnnamedFileIsNamedOnlyToBeRenamedOverTheOld) {
+  writeFile("MSG.TXT", oldBytes);
+  const ino_t before = inodeOf("MSG.TXT");
+  FailingFileSystem fs;
+  fs.withUnnamedFiles();
+  EXPECT_EQ(rewriteThrough(fs, newBytes), 0);
+  EXPECT_EQ(readFile("MSG.TXT"), newBytes);
+  EXPECT_NE(inodeOf("MSG.TXT"), before);
+  EXPECT_EQ(dir.entries(), Lines{"MSG.TXT"});
+  EXPECT_FALSE(made(fs, Call::createNew));
+  std::vector<Call> steps;
+  for (const Call c : fs.calls()) {
+    if (c == Call::createUnnamed || c == Call::writeAt || c == Call::syncFile ||
+        c == Call::giveName || c == Call::renameOver || c == Call::syncDirectory) {
+      steps.push_back(c);
+    }
+  }
+  EXPECT_EQ(steps, (std::vector<Call>{Call::createUnnamed, Call::writeAt, Call::syncFile,
+                                      Call::giveName, Call::renameOver, Call::syncDirectory}));
+}
+
+TEST_F(ReplacementWays, WhereUnnamedFilesAreRefusedANamedFileFollows) {
+  for (const int error : {EOPNOTSUPP, EISDIR, EINVAL}) {
+    SCOPED_TRACE(std::strerror(error));
+    writeFile("MSG.TXT", oldBytes);
+    FailingFileSystem fs(Call::createUnnamed, 1, error);
+    fs.withUnnamedFiles();
+    EXPECT_EQ(rewriteThrough(fs, newBytes), 0);
+    EXPECT_EQ(readFile("MSG.TXT"), newBytes);
+    EXPECT_EQ(dir.entries(), Lines{"MSG.TXT"});
+    EXPECT_TRUE(made(fs, Call::createNew));
+    EXPECT_FALSE(made(fs, Call::giveName));
+  }
+}
+
+struct FailedStep {
+  const char* what;
+  Call call;
+  int nth;
+  int error;
+  int number;
+};
+
+TEST_F(ReplacementWays, AFailingStepLeavesTheFolderAsItWasAndTheFileWhole) {
+  const FailedStep steps[] = {
+      {"the unnamed file not made", Call::createUnnamed, 1, ENOSPC, 67},
+      {"its bits not given", Call::copyOwnerAndPermissions, 1, EIO, 57},
+      {"a write", Call::writeAt, 1, ENOSPC, 61},
+      {"the sync", Call::syncFile, 1, EIO, 57},
+      {"the link", Call::giveName, 1, EIO, 57},
+      {"the link, the disk full", Call::giveName, 1, ENOSPC, 61},
+      {"the rename after the link", Call::renameOver, 1, EIO, 57},
+  };
+  for (const FailedStep& step : steps) {
+    SCOPED_TRACE(step.what);
+    writeFile("MSG.TXT", oldBytes);
+    const ino_t inode = inodeOf("MSG.TXT");
+    FailingFileSystem fs(step.call, step.nth, step.error);
+    fs.withUnnamedFiles();
+    EXPECT_EQ(rewriteThrough(fs, newBytes), step.number);
+    expectUntouched(oldBytes, inode);
+  }
+}
+
+struct InPlaceCause {
+  const char* what;
+  bool unnamedFiles;
+  Call call;
+  int error;
+};
+
+// The folder takes no new file, or the new file cannot be the old owner's.
+const InPlaceCause inPlaceCauses[] = {
+    {"no unnamed file for this user", true, Call::createUnnamed, EACCES},
+    {"no unnamed file, not permitted", true, Call::createUnnamed, EPERM},
+    {"no named file for this user", false, Call::createNew, EACCES},
+    {"no named file, not permitted", false, Call::createNew, EPERM},
+    {"not the old owner", true, Call::copyOwnerAndPermissions, EPERM},
+};
+
+TEST_F(ReplacementWays, WhereANewFileCannotServeTheFileIsRewrittenInPlace) {
+  const std::string longer = std::string(300000, 'n') + "\r\n";
+  for (const InPlaceCause& cause : inPlaceCauses) {
+    for (const std::string& bytes : {longer, newBytes}) {
+      SCOPED_TRACE(std::string(cause.what) + (bytes.size() > 1000 ? ", growing" : ", shrinking"));
+      writeFile("MSG.TXT", std::string(2000, 'o'));
+      const ino_t inode = inodeOf("MSG.TXT");
+      FailingFileSystem fs(cause.call, 1, cause.error);
+      if (cause.unnamedFiles) fs.withUnnamedFiles();
+      EXPECT_EQ(rewriteThrough(fs, bytes), 0);
+      EXPECT_EQ(readFile("MSG.TXT"), bytes);
+      EXPECT_EQ(inodeOf("MSG.TXT"), inode);
+      EXPECT_EQ(dir.entries(), Lines{"MSG.TXT"});
+      EXPECT_FALSE(made(fs, Call::renameOver));
+    }
+  }
+}
+
+TEST_F(ReplacementWays, InPlaceAFailingWriteCutOrSyncPutsTheOldBytesBack) {
+  // Three writes: two full blocks, then the rest at the commit.
+  const std::string shorter = std::string(270000, 'n');
+  const std::string longer = std::string(400000, 'n');
+  std::string old;
+  for (int i = 0; old.size() < 300000; ++i) old += "old line " + std::to_string(i) + "\r\n";
+  const FailedStep steps[] = {
+      {"the first write", Call::writeAt, 1, ENOSPC, 61},
+      {"the second write", Call::writeAt, 2, ENOSPC, 61},
+      {"the last write", Call::writeAt, 3, EIO, 57},
+      {"the cut", Call::cutTo, 1, EIO, 57},
+      {"the sync", Call::syncFile, 1, EIO, 57},
+  };
+  for (const FailedStep& step : steps) {
+    for (const std::string* bytes : {&shorter, &longer}) {
+      SCOPED_TRACE(std::string(step.what) + (bytes == &longer ? ", growing" : ", shrinking"));
+      writeFile("MSG.TXT", old);
+      const ino_t inode = inodeOf("MSG.TXT");
+      FailingFileSystem fs(Call::createNew, 1, EACCES);
+      fs.alsoFail(step.call, step.nth, step.error);
+      EXPECT_EQ(rewriteThrough(fs, *bytes), step.number);
+      expectUntouched(old, inode);
+      // The put-back was synced.
+      EXPECT_EQ(fs.calls().back(), Call::syncFile);
+    }
+  }
+}
+
+TEST_F(ReplacementWays, AFileNotReadWholeIsNeverRewrittenInPlace) {
+  // Past the most that is read, the old bytes are not all in memory.
+  writeFile("MSG.TXT", "first\r\n\x1a");
+  ASSERT_EQ(truncate("MSG.TXT", 200L << 20), 0);
+  const ino_t inode = inodeOf("MSG.TXT");
+  FailingFileSystem fs(Call::createNew, 1, EACCES);
+  EXPECT_EQ(rewriteThrough(fs, newBytes), 75);
+  EXPECT_EQ(inodeOf("MSG.TXT"), inode);
+  struct stat st {};
+  ASSERT_EQ(stat("MSG.TXT", &st), 0);
+  EXPECT_EQ(st.st_size, 200L << 20);
+  EXPECT_EQ(dir.entries(), Lines{"MSG.TXT"});
+}
+
+TEST_F(ReplacementWays, AWriteOfANewFileLeavesAnOwnerItMayNotGive) {
+  // Not a rewrite of what was read: no old bytes to put back, so the new
+  // file is renamed into place as before.
+  writeFile("MSG.TXT", oldBytes);
+  const ino_t inode = inodeOf("MSG.TXT");
+  FailingFileSystem fs(Call::copyOwnerAndPermissions, 1, EPERM);
+  LineFiles writing(testing::accessThrough(fs));
+  writing.openForWriting("MSG.TXT", 2);
+  writing.writeText(2, newBytes);
+  writing.commit(2);
+  EXPECT_EQ(readFile("MSG.TXT"), newBytes);
+  EXPECT_NE(inodeOf("MSG.TXT"), inode);
+  EXPECT_EQ(dir.entries(), Lines{"MSG.TXT"});
+}
+
+}  // namespace
+}  // namespace kelvndr
