@@ -3,6 +3,7 @@
 // order of the calls, for the tests of the order of the durability steps.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ class FailingFileSystem final : public host::FileSystem {
 
   // Every call made, in order.
   const std::vector<Call>& calls() const { return calls_; }
+
+  // Runs before each call, to change the files as another program would
+  // at that moment.
+  std::function<void(Call)> beforeCall;
 
   int openExisting(const char* path, host::Access access, host::Descriptor& fd) override {
     return call(Call::openExisting, [&] { return real().openExisting(path, access, fd); });
@@ -106,6 +111,7 @@ class FailingFileSystem final : public host::FileSystem {
   }
 
   int pass(Call kind) {
+    if (beforeCall) beforeCall(kind);
     calls_.push_back(kind);
     if (kind == kind_ && ++seen_ == nth_) return error_;
     return 0;
