@@ -61,12 +61,12 @@ TEST_F(LineFilesTest, ShellAndPunctuationCharactersAreOrdinaryInNames) {
     SCOPED_TRACE("name \"" + name + "\"");
     writeFile(name, "old\r\n");
     EXPECT_EQ(readAll(name), Lines{"old"});
-    openForWriting(name, 2);
-    writeLine(2, "new");
-    closeFile(2);
-    openForAppending(name, 3);
-    writeLine(3, "more");
-    closeFile(3);
+    files.openForWriting(name, 2);
+    files.writeLine(2, "new");
+    files.closeFile(2);
+    files.openForAppending(name, 3);
+    files.writeLine(3, "more");
+    files.closeFile(3);
     EXPECT_EQ(readFile(name), "new\r\nmore\r\n");
   }
   EXPECT_EQ(dir.entries().size(), std::size(names));

@@ -9,8 +9,9 @@
 namespace kelvndr::testing {
 
 struct ProgramRun {
-  std::string output;  // every byte written to standard output
-  int exitStatus;      // the exit status, or 128 + the signal that ended it
+  std::string output;    // every byte written to standard output
+  int exitStatus;        // the exit status, or 128 + the signal that ended it
+  std::string errors{};  // every byte written to standard error
 };
 
 struct RunOptions {

@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/diagnostics.h"
 #include "app/error_trap.h"
 #include "app/startup.h"
 #include "console/console.h"
@@ -15,6 +16,7 @@ void runKelvndr(int argc, const char* const* argv, int lockWaitMilliseconds) {
   guardStandardDescriptors();
   const ConsoleInput input = startConsole();
   startKeyboard(input.isTerminal, input.utf8);
+  setLockWaitOfTheRun(lockWaitMilliseconds);
   LineFiles files(FileAccess{host::realFileSystem(), lockWaitMilliseconds});
   runUnderErrorTrap(files, [&] { runProgram(files, argc, argv); });
 }

@@ -28,7 +28,8 @@ Lock lockUntil(host::FileSystem& fs, int fd, host::LockKind kind, long long dead
     if (error == 0) return waited ? Lock::hadAfterWaiting : Lock::hadAtOnce;
     if (error == ENOLCK || error == EOPNOTSUPP) return Lock::none;
     if (error != EWOULDBLOCK) raiseTransferFailure(error);
-    if (monotonicMilliseconds() >= deadline) raiseError(E::permissionDenied);
+    if (monotonicMilliseconds() >= deadline)
+      raiseError(E::permissionDenied, Circumstance::lockNotHad);
     pauseMilliseconds(pause);
     pause = pause * 2 > longestPause ? longestPause : pause * 2;
   }
@@ -36,8 +37,8 @@ Lock lockUntil(host::FileSystem& fs, int fd, host::LockKind kind, long long dead
 
 void checkRegular(const host::FileStatus& status) {
   if (status.kind == host::EntryKind::regular) return;
-  raiseError(status.kind == host::EntryKind::directory ? E::pathFileAccessError
-                                                       : E::deviceUnavailable);
+  if (status.kind == host::EntryKind::directory) raiseError(E::pathFileAccessError, EISDIR);
+  raiseError(E::deviceUnavailable);
 }
 
 }  // namespace
@@ -69,7 +70,8 @@ std::optional<LockedFile> openLockedIfThere(const FileAccess& access, const Text
       host::FileStatus named;
       const int namedError = fs.pathStatus(path.c_str(), named);
       if (namedError != 0 || !sameFile(named, file.status)) {
-        if (monotonicMilliseconds() >= deadline) raiseError(E::permissionDenied);
+        if (monotonicMilliseconds() >= deadline)
+          raiseError(E::permissionDenied, Circumstance::lockNotHad);
         continue;
       }
       // What waiting may have changed.

@@ -96,7 +96,7 @@ Replacement::Replacement(const FileAccess& access, Text target, std::optional<Lo
 void Replacement::createTemporary() {
   for (int attempt = 0;; ++attempt) {
     temporary_ = temporaryName(target_, attempt);
-    if (temporary_.size() >= maxPath) raiseError(E::badFileName);
+    if (temporary_.size() >= maxPath) raiseError(E::badFileName, ENAMETOOLONG);
     // Armed first: a fatal signal between the creation and the next line
     // still removes the new file.
     cleanup_.armToRemove(temporary_.c_str());
