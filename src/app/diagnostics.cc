@@ -15,6 +15,7 @@ constexpr int stderrFd = 2;
 
 std::optional<Text> fileOfTheRun;
 int lockWaitOfTheRun = 0;
+bool waitingSaid = false;
 
 // "10" for 10000 ms, "1.5" for 1500: the wait as a person reads it.
 Text secondsOf(int milliseconds) {
@@ -75,9 +76,14 @@ void writeDiagnostic(int number, int cause, Circumstance circumstance) {
   writeToStandardError(diagnosticLine(number, cause, circumstance));
 }
 
-void noticeLockWait() {
-  if (!fileOfTheRun || !isTerminal(stderrFd)) return;
-  writeToStandardError("Waiting For " + shownFileName() + " (Another Run Has It)\n");
+void noticeLockWait() noexcept {
+  try {
+    if (waitingSaid || !fileOfTheRun || !isTerminal(stderrFd)) return;
+    waitingSaid = true;
+    writeToStandardError("Waiting For " + shownFileName() + " (Another Run Has It)\n");
+  } catch (...) {
+    // A word that cannot be made is not said; the wait goes on.
+  }
 }
 
 }  // namespace kelvndr

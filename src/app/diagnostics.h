@@ -29,7 +29,8 @@ Text diagnosticLine(int number, int cause, Circumstance circumstance);
 void writeDiagnostic(int number, int cause, Circumstance circumstance);
 
 // What the file layer calls when a lock has not come within about half a
-// second: the waiting line, once, when standard error is a terminal.
-void noticeLockWait();
+// second: the waiting line, once in a run, when standard error is a
+// terminal.
+void noticeLockWait() noexcept;
 
 }  // namespace kelvndr

@@ -9,6 +9,7 @@
 #include "console/keyboard.h"
 #include "files/cleanup_registry.h"
 #include "files/line_files.h"
+#include "platform/signals.h"
 
 namespace kelvndr {
 
@@ -94,6 +95,9 @@ void endProgram(int status) {
   // Every change under way is rolled back, and a rollback never fails.
   if (status != 0) rollBackEverythingUnderWay();
   stopConsole();
+  // Ctrl-C at the question: the run ended as after Esc, and now as the
+  // shell expects of a program the user interrupted.
+  if (interruptedAtQuestion()) endByInterrupt();
   std::exit(status);
 }
 

@@ -17,7 +17,7 @@ void runKelvndr(int argc, const char* const* argv, int lockWaitMilliseconds) {
   const ConsoleInput input = startConsole();
   startKeyboard(input.isTerminal, input.utf8);
   setLockWaitOfTheRun(lockWaitMilliseconds);
-  LineFiles files(FileAccess{host::realFileSystem(), lockWaitMilliseconds});
+  LineFiles files(FileAccess{host::realFileSystem(), lockWaitMilliseconds, noticeLockWait});
   runUnderErrorTrap(files, [&] { runProgram(files, argc, argv); });
 }
 
