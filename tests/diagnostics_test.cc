@@ -172,6 +172,25 @@ TEST(Diagnostic, ALockNotHadTellsHowLongItWaited) {
   EXPECT_EQ(readFile(dir.file("REPLY.MSG")), "text\r\n");
 }
 
+// A message that another program changed while the question was asked.
+TEST(Diagnostic, AMessageChangedMeanwhileSaysSo) {
+  TempDir dir;
+  const std::string bytes = messageFile({"Hello."});
+  writeFile(dir.file("MSG.TXT"), bytes);
+  RunningProgram quote(
+      {.args = {"MSG.TXT"}, .directory = dir.path(), .errorPath = dir.file("errors")});
+  ASSERT_TRUE(quote.waitForOutput(question)) << quote.output();
+  writeFile(dir.file("MSG.TXT"), bytes + "More.\r\n");
+  quote.sendInput("\r");
+  const ProgramRun run = quote.finish();
+  EXPECT_EQ(run.exitStatus, 70);
+  EXPECT_TRUE(endsWith(run.output, "\r\n" + errorReport(70))) << run.output;
+  EXPECT_EQ(readFile(dir.file("errors")),
+            "kelvndr: MSG.TXT: Changed by another program while the question was asked "
+            "(error 70)\n");
+  EXPECT_EQ(readFile(dir.file("MSG.TXT")), bytes + "More.\r\n");
+}
+
 // Standard output on a terminal whose other side is gone: every write fails
 // with EIO. The fault is the console's, so no file is named; the failure it
 // interrupted comes first.

@@ -131,6 +131,10 @@ RunningProgram::RunningProgram(const RunOptions& options) {
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
     if (dup2(in[0], 0) < 0 || dup2(out[1], 1) < 0) _exit(126);
+    if (!options.errorPath.empty()) {
+      const int errors = open(options.errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (errors < 0 || dup2(errors, 2) < 0) _exit(126);
+    }
     execProgram(options);
   }
   close(in[0]);

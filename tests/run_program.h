@@ -34,6 +34,8 @@ struct RunOptions {
   // A run still going after this long is killed; its status then tells of
   // SIGKILL (128 + 9).
   int timeoutSeconds = 120;
+  // For a RunningProgram: when set, standard error goes to this file.
+  std::string errorPath{};
 };
 
 // The path of the binary under test.
