@@ -59,7 +59,7 @@ struct ReportCase {
   const char* name;
   std::vector<std::string> args;
   int number;
-  std::string meaning;
+  std::string diagnostic;  // the line on standard error
 };
 
 void PrintTo(const ReportCase& c, std::ostream* os) {
@@ -68,7 +68,9 @@ void PrintTo(const ReportCase& c, std::ostream* os) {
 
 class ErrorReport : public ::testing::TestWithParam<ReportCase> {};
 
-TEST_P(ErrorReport, IsFollowedByTheMeaningOnlyOnATerminal) {
+// On a terminal the report is followed by the diagnostic line, which gives
+// the meaning; standard error is the terminal too, so its LF is shown as CR LF.
+TEST_P(ErrorReport, IsFollowedByTheDiagnosticOnATerminal) {
   const ReportCase& c = GetParam();
   TempDir dir;
   const std::string report =
@@ -79,7 +81,7 @@ TEST_P(ErrorReport, IsFollowedByTheMeaningOnlyOnATerminal) {
   const std::string shown = withoutColours(session.output());
   const std::string expected = "An Error Was Encountered\r\r\n" +
                                shownLine("Error Number " + std::to_string(c.number) + " ") +
-                               shownLine(c.meaning);
+                               c.diagnostic + "\r\n";
   ASSERT_GE(shown.size(), expected.size()) << shown;
   EXPECT_EQ(shown.substr(shown.size() - expected.size()), expected);
 
@@ -91,9 +93,15 @@ TEST_P(ErrorReport, IsFollowedByTheMeaningOnlyOnATerminal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, ErrorReport,
-    ::testing::Values(ReportCase{"MissingFile", {"NONE.MSG"}, 53, "File not found"},
+    ::testing::Values(ReportCase{"MissingFile",
+                                 {"NONE.MSG"},
+                                 53,
+                                 "kelvndr: NONE.MSG: No such file or directory (error 53)"},
                       // An empty file name before the '+'.
-                      ReportCase{"StampWithoutAFile", {"+ME"}, 52, "Bad file name or number"}),
+                      ReportCase{"StampWithoutAFile",
+                                 {"+ME"},
+                                 52,
+                                 "kelvndr: '': Bad file name or number (error 52)"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ConsoleOnTerminal, StampEndsItsLineSoThePromptStandsAlone) {

@@ -19,11 +19,14 @@ TEST(Usage, EmptyOrBlankCommandLineShowsUsageAndExitsZero) {
 }
 
 TEST(Usage, HelpAndVersionAsTheWholeCommandLine) {
+  // As Linux tools answer them: lines ended by LF alone.
+  std::string helpText = usageText;
+  for (std::size_t at; (at = helpText.find("\r\n")) != std::string::npos;) helpText.erase(at, 1);
   const ProgramRun help = runKelvndr({.args = {"--help"}});
-  EXPECT_EQ(help.output, usageText);
+  EXPECT_EQ(help.output, helpText);
   EXPECT_EQ(help.exitStatus, 0);
   const ProgramRun version = runKelvndr({.args = {"--version"}});
-  EXPECT_EQ(version.output, "kelvndr (Kelvander) 1.0\r\n");
+  EXPECT_EQ(version.output, "kelvndr (Kelvander) 1.0\n");
   EXPECT_EQ(version.exitStatus, 0);
   // Anything more and they are a file name, as is ./--help.
   TempDir dir;

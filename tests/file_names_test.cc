@@ -29,16 +29,8 @@ TEST_F(LineFilesTest, BadNamesRaiseTheirNumbersInEveryMode) {
   const NameCase cases[] = {
       {"MSG*.TXT", 64},
       {"MSG?", 64},
-      {"A,B", 64},
-      {"A;B", 64},
-      {"A=B", 64},
-      {"[A]", 64},
       {"A+B", 64},
-      {"A<B", 64},
-      {"A|B", 64},
-      {"A\"B", 64},
       {"A\tB", 64},
-      {"AB:", 64},
       {"1:FOO", 64},
       {"A\x1f"
        "B",
@@ -58,6 +50,26 @@ TEST_F(LineFilesTest, BadNamesRaiseTheirNumbersInEveryMode) {
     EXPECT_EQ(errorRaisedBy([&] { files.openForAppending(c.name, 3); }), c.number);
   }
   EXPECT_EQ(dir.entries(), Lines{});
+}
+
+// Characters that Linux names hold like any other: each one read, rewritten
+// and appended to under its own name.
+TEST_F(LineFilesTest, ShellAndPunctuationCharactersAreOrdinaryInNames) {
+  const std::string names[] = {"A,B", "A;B", "A=B",  "[A]", "A<B",
+                               "A>B", "A|B", "A\"B", "AB:", "RE:LUNCH"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE("name \"" + name + "\"");
+    writeFile(name, "old\r\n");
+    EXPECT_EQ(readAll(name), Lines{"old"});
+    files.openForWriting(name, 2);
+    files.writeLine(2, "new");
+    files.closeFile(2);
+    files.openForAppending(name, 3);
+    files.writeLine(3, "more");
+    files.closeFile(3);
+    EXPECT_EQ(readFile(name), "new\r\nmore\r\n");
+  }
+  EXPECT_EQ(dir.entries().size(), std::size(names));
 }
 
 TEST_F(LineFilesTest, DotsThatNameDirectoriesAndTrailingBlanksAreAllowed) {

@@ -55,8 +55,9 @@ class QuoteOnTerminal : public ::testing::Test {
 TEST_F(QuoteOnTerminal, OtherKeysAreIgnoredAndEscLeavesTheFileAlone) {
   PtySession session(program, options());
   ASSERT_TRUE(session.waitForOutput(question)) << session.output();
-  // Letters, the space bar, Tab, an arrow, F1, Alt-X, Ctrl-C and Ctrl-Z.
-  for (const char* key : {"a", " ", "\t", "\x1b[A", "\x1bOP", "\x1bx", "\x03", "\x1a"}) {
+  // Letters, the space bar, Tab, an arrow, F1, Alt-X. (Ctrl-C and Ctrl-Z
+  // have their own tests: they end and stop the program.)
+  for (const char* key : {"a", " ", "\t", "\x1b[A", "\x1bOP", "\x1bx"}) {
     session.type(key);
   }
   EXPECT_FALSE(session.waitForOutput("Writing", 300)) << "a key other than Enter went on";

@@ -94,6 +94,7 @@ ProgramRun runKelvndr(const RunOptions& options) {
   TempDir io;
   const std::string inPath = io.file("stdin");
   const std::string outPath = io.file("stdout");
+  const std::string errorPath = io.file("stderr");
   writeFile(inPath, options.input);
 
   const pid_t child = fork();
@@ -105,12 +106,17 @@ ProgramRun runKelvndr(const RunOptions& options) {
       out = options.outputPath.empty() ? open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
                                        : open(options.outputPath.c_str(), O_WRONLY);
     }
-    if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0) _exit(126);
+    const int errors = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || errors < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
+        dup2(errors, 2) < 0) {
+      _exit(126);
+    }
     execProgram(options);
   }
   const int status = waitWithTimeout(child, options.timeoutSeconds);
   ProgramRun run;
   if (fileExists(outPath)) run.output = readFile(outPath);
+  if (fileExists(errorPath)) run.errors = readFile(errorPath);
   run.exitStatus = exitStatusOf(status);
   return run;
 }
@@ -127,6 +133,10 @@ RunningProgram::RunningProgram(const RunOptions& options) {
     const int output =
         options.outputPath.empty() ? out[1] : open(options.outputPath.c_str(), O_WRONLY);
     if (output < 0 || dup2(in[0], 0) < 0 || dup2(output, 1) < 0) _exit(126);
+    if (!options.errorPath.empty()) {
+      const int errors = open(options.errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (errors < 0 || dup2(errors, 2) < 0) _exit(126);
+    }
     execProgram(options);
   }
   close(in[0]);

@@ -9,8 +9,9 @@
 namespace kelvndr::testing {
 
 struct ProgramRun {
-  std::string output;  // every byte written to standard output
-  int exitStatus;      // the exit status, or 128 + the signal that ended it
+  std::string output;    // every byte written to standard output
+  int exitStatus;        // the exit status, or 128 + the signal that ended it
+  std::string errors{};  // every byte written to standard error
 };
 
 struct RunOptions {
@@ -33,6 +34,8 @@ struct RunOptions {
   // A run still going after this long is killed; its status then tells of
   // SIGKILL (128 + 9).
   int timeoutSeconds = 120;
+  // For a RunningProgram: when set, standard error goes to this file.
+  std::string errorPath{};
 };
 
 // The path of the binary under test.

@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/diagnostics.h"
 #include "app/error_trap.h"
 #include "app/startup.h"
 #include "console/console.h"
@@ -15,7 +16,8 @@ void runKelvndr(int argc, const char* const* argv, int lockWaitMilliseconds) {
   guardStandardDescriptors();
   const ConsoleInput input = startConsole();
   startKeyboard(input.isTerminal, input.utf8);
-  LineFiles files(FileAccess{host::realFileSystem(), lockWaitMilliseconds});
+  setLockWaitOfTheRun(lockWaitMilliseconds);
+  LineFiles files(FileAccess{host::realFileSystem(), lockWaitMilliseconds, noticeLockWait});
   runUnderErrorTrap(files, [&] { runProgram(files, argc, argv); });
 }
 

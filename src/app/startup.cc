@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/diagnostics.h"
 #include "base/text.h"
 #include "console/console.h"
 #include "platform/cp437.h"
@@ -65,19 +66,28 @@ int plusPosition(const Text& tail) {
 void runProgram(LineFiles& files, int argc, const char* const* argv) {
   const Text raw = rawTailOf(argc, argv);
   const Text tail = commandTailOf(raw);
-  if (tail.empty() || raw == "--help") {
+  if (tail.empty()) {
     for (const char* line : usageLines) printLine(line);
     return;
   }
+  if (raw == "--help") {
+    Text lines;
+    for (const char* line : usageLines) lines += Text(line) + "\n";
+    printPlainLines(lines);
+    return;
+  }
   if (raw == "--version") {
-    printLine(versionLine);
+    printPlainLines(Text(versionLine) + "\n");
     return;
   }
   const Text typed = commandTailOf(raw, false);
   if (const int p = plusPosition(tail); p != 0) {
-    runStampMode(files, stampRequestOf(tail, typed, p, localeIsUtf8()));
+    const StampRequest request = stampRequestOf(tail, typed, p, localeIsUtf8());
+    setFileOfTheRun(request.typedFileName);
+    runStampMode(files, request);
     return;
   }
+  setFileOfTheRun(typed);
   runQuoteMode(files, tail, typed);
 }
 

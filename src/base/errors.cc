@@ -42,6 +42,10 @@ void raiseError(ErrorNumber number, int cause) {
   throw ProgramError(number, cause);
 }
 
+void raiseError(ErrorNumber number, Circumstance circumstance, int cause) {
+  throw ProgramError(number, cause, circumstance);
+}
+
 const char* errorMeaning(int number) {
   for (const Meaning& m : meanings) {
     if (numberOf(m.number) == number) return m.text;

@@ -33,18 +33,30 @@ enum class ErrorNumber : int {
   pathNotFound = 76,         //
 };
 
+// What a failure was about, where its number and cause do not tell it all:
+// for the diagnostic that names the file and the cause.
+enum class Circumstance {
+  ordinary,          // the file of the run, or nothing to name
+  consoleOutput,     // standard output failed, not the file
+  lockNotHad,        // another run held the file for the whole wait
+  changedMeanwhile,  // the file changed or went while the question was asked
+};
+
 // What raiseError throws. Nothing but the error trap (and tests) catches it.
 // `cause` is the errno of the host call whose failure led to the number, or
 // 0 where no host call failed (a name rule, a lock not had in time).
 struct ProgramError : std::exception {
-  ProgramError(ErrorNumber n, int hostCause) : number(n), cause(hostCause) {}
+  ProgramError(ErrorNumber n, int hostCause, Circumstance c = Circumstance::ordinary)
+      : number(n), cause(hostCause), circumstance(c) {}
   const char* what() const noexcept override;
 
   ErrorNumber number;
   int cause = 0;
+  Circumstance circumstance = Circumstance::ordinary;
 };
 
 [[noreturn]] void raiseError(ErrorNumber number, int cause = 0);
+[[noreturn]] void raiseError(ErrorNumber number, Circumstance circumstance, int cause = 0);
 
 // The number as the report shows it.
 constexpr int numberOf(ErrorNumber number) {

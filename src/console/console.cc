@@ -83,7 +83,7 @@ void checkWrite(int error) {
   if (error == EIO && !console.outputIsTerminal && !console.outputFaulted) {
     console.outputFaulted = true;
     dropGathered();
-    raiseError(ErrorNumber::deviceIoError, error);
+    raiseError(ErrorNumber::deviceIoError, Circumstance::consoleOutput, error);
   }
 }
 
@@ -310,6 +310,14 @@ void printLine(const Text& t) {
 
 void printTypedText(const Text& t) {
   writeItem(t, console.outputIsTerminal && console.utf8);
+  afterItem();
+}
+
+void printPlainLines(const Text& lines) {
+  showPendingDots();
+  writeOut(lines);
+  console.column = 1;
+  terminalLineOpen = 0;
   afterItem();
 }
 

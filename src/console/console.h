@@ -50,6 +50,10 @@ void printNumber(std::int16_t value);
 // 437; elsewhere exactly as printText.
 void printTypedText(const Text& t);
 
+// Writes lines that end with LF alone, as they are: no glyphs, no colours,
+// no fit rule. For --help and --version, which Linux tools answer so.
+void printPlainLines(const Text& lines);
+
 // Prints the question as printLine does. When standard input is a terminal
 // and standard output is not, it is also shown on standard error where that
 // is a terminal, so the user sees what is asked. Until questionAnswered, a

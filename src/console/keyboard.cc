@@ -4,6 +4,7 @@
 
 #include "console/key_decoder.h"
 #include "platform/descriptor_io.h"
+#include "platform/signals.h"
 #include "platform/terminal.h"
 
 namespace kelvndr {
@@ -14,6 +15,9 @@ constexpr int stdinFd = 0;
 // How long a lone Esc waits for the rest of a sequence. Terminals send a
 // key's bytes in one go; a person does not type a second key this fast.
 constexpr int escapeDelayMs = 50;
+constexpr char ctrlC = 3;
+constexpr char ctrlZ = 26;
+constexpr char esc = 27;
 
 struct KeyboardState {
   bool isTerminal = false;
@@ -21,6 +25,7 @@ struct KeyboardState {
 };
 
 KeyboardState keyboard;
+bool interrupted = false;
 unsigned char keyBytes[64];
 std::size_t keyCount = 0;
 bool inputEnded = false;
@@ -83,6 +88,24 @@ void startKeyboard(bool isTerminal, bool utf8) {
 
 std::optional<Text> readKey() {
   return keyboard.isTerminal ? readTerminalKey() : readRedirectedKey();
+}
+
+std::optional<Text> readAnswerKey() {
+  std::optional<Text> key = readKey();
+  if (!keyboard.isTerminal || !key || key->size() != 1) return key;
+  if ((*key)[0] == ctrlC) {
+    interrupted = true;
+    return Text(1, esc);
+  }
+  if ((*key)[0] == ctrlZ) {
+    stopAsJob();
+    return Text();
+  }
+  return key;
+}
+
+bool interruptedAtQuestion() {
+  return interrupted;
 }
 
 void waitForInput(int milliseconds) {

@@ -21,6 +21,16 @@ void startKeyboard(bool isTerminal, bool utf8);
 // counts as Enter (13). No key at all (nullopt) once input has ended.
 std::optional<Text> readKey();
 
+// The key that answers a question: as readKey, but from a terminal Ctrl-C
+// (3) answers as Esc does and has the program end by SIGINT once it has
+// ended as after Esc (interruptedAtQuestion); Ctrl-Z (26) stops the program
+// as a job and gives the empty text, and the question is shown again when
+// it continues. From redirected input both are ordinary keys.
+std::optional<Text> readAnswerKey();
+
+// True once Ctrl-C has answered a question.
+bool interruptedAtQuestion();
+
 // Waits until input arrives or the time runs out, whichever comes first, so
 // that a loop polling readKey uses no CPU while nothing happens.
 void waitForInput(int milliseconds);

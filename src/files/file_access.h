@@ -12,6 +12,10 @@ struct FileAccess {
   host::FileSystem& fileSystem;
   // A lock not had within this gives 70.
   int lockWaitMilliseconds;
+  // Called when a lock has not come within about half a second and the
+  // wait goes on, so that the program can tell a person why nothing
+  // happens; it may be called again by a later wait. Must not raise.
+  void (*lockWaitNotice)() noexcept = nullptr;
 };
 
 }  // namespace kelvndr

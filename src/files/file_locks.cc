@@ -12,6 +12,7 @@ using E = ErrorNumber;
 
 constexpr int firstPause = 1;
 constexpr int longestPause = 25;
+constexpr int noticeAfter = 500;  // ms
 
 bool sameFile(const host::FileStatus& a, const host::FileStatus& b) {
   return a.device == b.device && a.inode == b.inode;
@@ -21,14 +22,21 @@ enum class Lock { hadAtOnce, hadAfterWaiting, none };
 
 // Takes the lock, waiting until `deadline`. None when the file system has
 // no locks: the file is then used without one.
-Lock lockUntil(host::FileSystem& fs, int fd, host::LockKind kind, long long deadline) {
+Lock lockUntil(const FileAccess& access, int fd, host::LockKind kind, long long deadline) {
+  const long long noticeAt = deadline - access.lockWaitMilliseconds + noticeAfter;
+  bool noticed = access.lockWaitNotice == nullptr;
   int pause = firstPause;
   for (bool waited = false;; waited = true) {
-    const int error = fs.tryLock(fd, kind);
+    const int error = access.fileSystem.tryLock(fd, kind);
     if (error == 0) return waited ? Lock::hadAfterWaiting : Lock::hadAtOnce;
     if (error == ENOLCK || error == EOPNOTSUPP) return Lock::none;
     if (error != EWOULDBLOCK) raiseTransferFailure(error);
-    if (monotonicMilliseconds() >= deadline) raiseError(E::permissionDenied);
+    if (monotonicMilliseconds() >= deadline)
+      raiseError(E::permissionDenied, Circumstance::lockNotHad);
+    if (!noticed && monotonicMilliseconds() >= noticeAt) {
+      noticed = true;
+      access.lockWaitNotice();
+    }
     pauseMilliseconds(pause);
     pause = pause * 2 > longestPause ? longestPause : pause * 2;
   }
@@ -36,8 +44,8 @@ Lock lockUntil(host::FileSystem& fs, int fd, host::LockKind kind, long long dead
 
 void checkRegular(const host::FileStatus& status) {
   if (status.kind == host::EntryKind::regular) return;
-  raiseError(status.kind == host::EntryKind::directory ? E::pathFileAccessError
-                                                       : E::deviceUnavailable);
+  if (status.kind == host::EntryKind::directory) raiseError(E::pathFileAccessError, EISDIR);
+  raiseError(E::deviceUnavailable);
 }
 
 }  // namespace
@@ -57,7 +65,7 @@ std::optional<LockedFile> openLockedIfThere(const FileAccess& access, const Text
     }
     checkRegular(file.status);
     if (check) check(file.status);
-    const Lock lock = lockUntil(fs, file.fd.get(), kind, deadline);
+    const Lock lock = lockUntil(access, file.fd.get(), kind, deadline);
     file.locked = lock != Lock::none;
     // Replaced or removed while this run waited, or between its opening and
     // its lock: take the file there now. A reader that had its lock at once
@@ -69,7 +77,8 @@ std::optional<LockedFile> openLockedIfThere(const FileAccess& access, const Text
       host::FileStatus named;
       const int namedError = fs.pathStatus(path.c_str(), named);
       if (namedError != 0 || !sameFile(named, file.status)) {
-        if (monotonicMilliseconds() >= deadline) raiseError(E::permissionDenied);
+        if (monotonicMilliseconds() >= deadline)
+          raiseError(E::permissionDenied, Circumstance::lockNotHad);
         continue;
       }
       // What waiting may have changed.
@@ -84,7 +93,7 @@ LockedFile lockCreated(const FileAccess& access, host::Descriptor fd) {
   const long long deadline = monotonicMilliseconds() + access.lockWaitMilliseconds;
   LockedFile file;
   file.fd = std::move(fd);
-  file.locked = lockUntil(fs, file.fd.get(), host::LockKind::exclusive, deadline) != Lock::none;
+  file.locked = lockUntil(access, file.fd.get(), host::LockKind::exclusive, deadline) != Lock::none;
   if (const int error = fs.statusOf(file.fd.get(), file.status); error != 0) {
     raiseTransferFailure(error);
   }

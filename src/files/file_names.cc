@@ -17,7 +17,10 @@ constexpr int maxLinkHops = 40;
 constexpr const char* deviceNames[] = {
     "KYBD:", "SCRN:", "CONS:", "COM1:", "COM2:", "LPT1:", "LPT2:", "LPT3:", "PIPE:"};
 
-constexpr char forbiddenInName[] = "*?\"+,:;<=>[]|";
+// A pattern the shell left unexpanded, and the + that separates a stamp's
+// name on the command line. Every other printable byte is a name's own, as
+// Linux has it; a colon only not second, where it would make a drive letter.
+constexpr char forbiddenInName[] = "*?+";
 
 bool isSeparator(char c) {
   return c == '\\' || c == '/';
@@ -79,7 +82,7 @@ Text checkedName(const Text& given) {
   }
   for (std::size_t i = 0; i < name.size(); ++i) {
     const auto c = static_cast<unsigned char>(name[i]);
-    if (c == ':' && i == 1 && isLetter(name[0])) continue;
+    if (c == ':' && i == 1 && !isLetter(name[0])) raiseError(E::badFileName);
     if (c < 32 || std::strchr(forbiddenInName, c) != nullptr) raiseError(E::badFileName);
   }
   // A drive letter: this host has no disk units.
@@ -137,7 +140,7 @@ ResolvedName resolveName(host::FileSystem& fs, const Text& name, const Text& typ
     }
     const FoundEntry found = findComponent(fs, directory, spelt, upper, opening);
     if (found.name.empty()) {
-      if (!last) raiseError(E::pathNotFound);
+      if (!last) raiseError(E::pathNotFound, ENOENT);
       resolved.path = joinPath(directory, spelt);
       resolved.exists = false;
     } else if (last) {
@@ -148,14 +151,14 @@ ResolvedName resolveName(host::FileSystem& fs, const Text& name, const Text& typ
       directory = joinPath(directory, found.name);
     }
   }
-  if (resolved.path.size() >= maxPath) raiseError(E::badFileName);
+  if (resolved.path.size() >= maxPath) raiseError(E::badFileName, ENAMETOOLONG);
   if (namesDirectory) {
     // Only a directory is there: a file or nothing at all is not.
     host::FileStatus status;
     const int error = resolved.exists ? fs.pathStatus(resolved.path.c_str(), status) : ENOENT;
     const bool isDirectory = error == 0 && status.kind == host::EntryKind::directory;
     if (!isDirectory && (resolved.exists || opening != Opening::reading))
-      raiseError(E::pathNotFound);
+      raiseError(E::pathNotFound, resolved.exists ? ENOTDIR : ENOENT);
   }
   return resolved;
 }
@@ -171,7 +174,7 @@ Text followLinks(host::FileSystem& fs, Text path, Opening opening) {
     const int linkError = fs.linkTarget(path.c_str(), target);
     if (linkError != 0) raiseOpenRefusal(linkError, opening);
     path = (!target.empty() && target[0] == '/') ? target : joinPath(directoryOf(path), target);
-    if (path.size() >= maxPath) raiseError(E::badFileName);
+    if (path.size() >= maxPath) raiseError(E::badFileName, ENAMETOOLONG);
   }
   raiseOpenRefusal(ELOOP, opening);
 }

@@ -16,8 +16,8 @@
 namespace kelvndr {
 
 // The name without its trailing blanks, once it has passed the checks:
-// 52 for an empty name, 64 for a control byte, a wildcard or a reserved
-// character, 68 for a drive letter or a device name.
+// 52 for an empty name, 64 for a control byte, a wildcard, a + or a colon
+// second after no letter, 68 for a drive letter or a device name.
 Text checkedName(const Text& given);
 
 struct ResolvedName {

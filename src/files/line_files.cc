@@ -1,5 +1,6 @@
 #include "files/line_files.h"
 
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -147,7 +148,7 @@ void LineFiles::openForReading(const Text& name, int fileNumber) {
 void LineFiles::openForReading(const Text& name, int fileNumber, const Text& typed) {
   std::unique_ptr<Entry>& slot = freeSlot(fileNumber);
   const ResolvedName target = targetOf(access_.fileSystem, name, typed, Opening::reading);
-  if (!target.exists) raiseError(E::fileNotFound);
+  if (!target.exists) raiseError(E::fileNotFound, ENOENT);
   auto entry =
       std::make_unique<Entry>(target.path, std::in_place_type<LineReading>, access_, target.path);
   entry->identity = std::get<LineReading>(entry->file).file->status();
@@ -179,7 +180,8 @@ void LineFiles::openForRewriting(const FileSnapshot& snapshot, int fileNumber) {
       openLockedIfThere(access_, snapshot.path, host::Access::readWrite, host::LockKind::exclusive,
                         Opening::writing, notOpenElsewhere());
   // Gone since it was read, or changed: either way not what was read.
-  if (!old || !stillAsRead(access_, *old, snapshot)) raiseError(E::permissionDenied);
+  if (!old || !stillAsRead(access_, *old, snapshot))
+    raiseError(E::permissionDenied, Circumstance::changedMeanwhile);
   const host::FileStatus identity = old->status;
   slot = std::make_unique<Entry>(snapshot.path, std::in_place_type<Replacement>, access_, snapshot,
                                  std::move(*old));

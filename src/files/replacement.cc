@@ -131,7 +131,7 @@ void Replacement::makeReplacement(bool mayWriteInPlace) {
 
 // The new file: unnamed where the host has such files, else named.
 int Replacement::makeNewFile() {
-  if (temporaryName(target_, 0).size() >= maxPath) raiseError(E::badFileName);
+  if (temporaryName(target_, 0).size() >= maxPath) raiseError(E::badFileName, ENAMETOOLONG);
   way_ = Way::unnamed;
   const int error = access_.fileSystem.createUnnamedIn(directoryToSync(target_).c_str(), file_);
   if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) return error;

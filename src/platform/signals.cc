@@ -3,6 +3,7 @@
 #include "platform/signals.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -114,6 +115,20 @@ void setSignalOutput(void (*writeOut)()) {
 
 void setContinueOutput(void (*showAgain)()) {
   continueOutput.store(showAgain);
+}
+
+void stopAsJob() {
+  kill(0, SIGTSTP);
+}
+
+void endByInterrupt() {
+  setDisposition(SIGINT, SIG_DFL);
+  unblock(SIGINT);
+  kill(0, SIGINT);
+  // A signal sent to the process itself is taken before kill returns; this
+  // is for a process group that could not be signalled.
+  raise(SIGINT);
+  _exit(128 + SIGINT);
 }
 
 }  // namespace kelvndr

@@ -26,4 +26,14 @@ void setSignalOutput(void (*writeOut)());
 // it waits on). Must be async-signal-safe.
 void setContinueOutput(void (*showAgain)());
 
+// The keys a shell user reaches for, taken at the question as the terminal
+// would take them with its signals on. Both go to the program's own process
+// group, as the terminal sends them to the foreground job.
+// Stops the job by SIGTSTP (the stop handler puts the terminal back and
+// single-key mode comes back when it continues).
+void stopAsJob();
+// Ends the job by SIGINT with its default action, so that a shell running
+// the program in a loop stops the loop. Call after the terminal is put back.
+[[noreturn]] void endByInterrupt();
+
 }  // namespace kelvndr

@@ -55,7 +55,7 @@ bool userGoesOn() {
   // The question is on the screen before the wait for its answer.
   flushConsole();
   for (;;) {
-    const std::optional<Text> key = readKey();
+    const std::optional<Text> key = readAnswerKey();
     const bool answered =
         !key || textEquals(*key, charText(escKey)) || textEquals(*key, charText(enterKey));
     if (answered) {

@@ -1,0 +1,89 @@
+#include "app/diagnostics.h"
+
+#include <optional>
+
+#include "app/name_quoting.h"
+#include "platform/descriptor_io.h"
+#include "platform/error_texts.h"
+#include "platform/terminal.h"
+
+namespace kelvndr {
+
+namespace {
+
+constexpr int stderrFd = 2;
+
+std::optional<Text> fileOfTheRun;
+int lockWaitOfTheRun = 0;
+bool waitingSaid = false;
+
+// "10" for 10000 ms, "1.5" for 1500: the wait as a person reads it.
+Text secondsOf(int milliseconds) {
+  Text t = std::to_string(milliseconds / 1000);
+  const int tenths = milliseconds % 1000 / 100;
+  if (tenths != 0) t += "." + std::to_string(tenths);
+  return t;
+}
+
+// The cause where no host call failed: the number's meaning, or what the
+// circumstance says better.
+Text causeWithoutHostError(int number, Circumstance circumstance) {
+  switch (circumstance) {
+    case Circumstance::lockNotHad:
+      return "Waited " + secondsOf(lockWaitOfTheRun) + " s for another run";
+    case Circumstance::changedMeanwhile:
+      return "Changed by another program while the question was asked";
+    case Circumstance::ordinary:
+    case Circumstance::consoleOutput:
+      break;
+  }
+  return errorMeaning(number);
+}
+
+Text shownFileName() {
+  return quotedName(*fileOfTheRun, localeIsUtf8());
+}
+
+void writeToStandardError(const Text& line) {
+  (void)writeAll(stderrFd, line.data(), line.size());
+}
+
+}  // namespace
+
+void setFileOfTheRun(const Text& typedName) {
+  Text name = typedName;
+  // Blanks at the end are no part of a name.
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  fileOfTheRun = name;
+}
+
+void setLockWaitOfTheRun(int milliseconds) {
+  lockWaitOfTheRun = milliseconds;
+}
+
+Text diagnosticLine(int number, int cause, Circumstance circumstance) {
+  Text line = "kelvndr: ";
+  if (fileOfTheRun && circumstance != Circumstance::consoleOutput) {
+    line += shownFileName();
+    line += ": ";
+  }
+  line += cause != 0 ? Text(hostErrorText(cause)) : causeWithoutHostError(number, circumstance);
+  line += " (error " + std::to_string(number) + ")\n";
+  return line;
+}
+
+void writeDiagnostic(int number, int cause, Circumstance circumstance) {
+  writeToStandardError(diagnosticLine(number, cause, circumstance));
+}
+
+void noticeLockWait() noexcept {
+  try {
+    if (waitingSaid || !fileOfTheRun || !isTerminal(stderrFd)) return;
+    waitingSaid = true;
+    writeToStandardError("Waiting For " + shownFileName() + " (Another Run Has It)\n");
+  } catch (...) {
+    // A word that cannot be made is not said; the wait goes on.
+  }
+}
+
+}  // namespace kelvndr

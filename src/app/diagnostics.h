@@ -1,0 +1,36 @@
+// The lines that go to standard error, as coreutils tools write theirs:
+//
+//   kelvndr: NAME: CAUSE (error N)        every failure with an error number
+//   kelvndr: CAUSE (error N)              one that is not about the file
+//   Waiting For NAME (Another Run Has It) a lock not had at once (terminal)
+//
+// NAME is the file as the user typed it, quoted (app/name_quoting.h); CAUSE
+// is the host's description of the failed call, or the meaning of the
+// number where no host call failed. The report on standard output is not
+// changed by any of them.
+#pragma once
+
+#include "base/errors.h"
+#include "base/vocabulary.h"
+
+namespace kelvndr {
+
+// The file the run works on, as typed; set when the mode is chosen. Until
+// then a failure names no file.
+void setFileOfTheRun(const Text& typedName);
+
+// How long the run waits for a lock, for the cause of a lock not had.
+void setLockWaitOfTheRun(int milliseconds);
+
+// The diagnostic line of a failure, with its line feed.
+Text diagnosticLine(int number, int cause, Circumstance circumstance);
+
+// Writes diagnosticLine to standard error; a failing write is lost.
+void writeDiagnostic(int number, int cause, Circumstance circumstance);
+
+// What the file layer calls when a lock has not come within about half a
+// second: the waiting line, once in a run, when standard error is a
+// terminal.
+void noticeLockWait() noexcept;
+
+}  // namespace kelvndr
