@@ -1,6 +1,7 @@
 #include "files/line_files.h"
 
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -71,6 +72,9 @@ struct LineFiles::Entry {
   Text path;  // the host's path of the file read, replaced or appended to
   std::optional<host::FileStatus> identity;  // of the file, where there is one
   LineEnds lineEnds = LineEnds::crLf;        // of the lines written
+  // A rewrite's bytes read: they stay put until the rewrite is done, and
+  // the lines written from them are written from where they stand.
+  std::shared_ptr<const FileBytes> bytesRead;
   std::variant<LineReading, Replacement, Append> file;
 };
 
@@ -78,6 +82,25 @@ static_assert(static_cast<int>(Opening::reading) == 0 && static_cast<int>(Openin
               static_cast<int>(Opening::appending) == 2);
 
 namespace {
+
+// The line and the line end after it, where both stand in `bytes` just as
+// they are to be written; empty otherwise (a line copied from elsewhere, a
+// line end of another form or none).
+std::string_view standingWithEnd(const FileBytes& bytes, std::string_view line,
+                                 std::string_view end) {
+  if (line.empty()) return {};
+  const char* const begin = bytes.data();
+  const char* const stop = begin + bytes.size();
+  const std::less_equal<const char*> atMost;
+  const char* const after = line.data() + line.size();
+  if (!atMost(begin, line.data()) || !atMost(after, stop)) return {};
+  if (static_cast<std::size_t>(stop - after) < end.size()) return {};
+  // One or two bytes: compared here rather than through a call.
+  for (std::size_t i = 0; i < end.size(); ++i) {
+    if (after[i] != end[i]) return {};
+  }
+  return {line.data(), line.size() + end.size()};
+}
 
 // What the name names, checked: the host's path with symbolic links
 // followed, and whether there is an entry under it.
@@ -185,6 +208,7 @@ void LineFiles::openForRewriting(const FileSnapshot& snapshot, int fileNumber) {
                                  snapshot.path, std::move(old));
   slot->identity = identity;
   slot->lineEnds = snapshot.lineEnds;
+  slot->bytesRead = snapshot.bytes;
 }
 
 void LineFiles::openForAppending(const Text& name, int fileNumber) {
@@ -241,8 +265,17 @@ void LineFiles::writeText(int fileNumber, std::string_view t) {
 
 void LineFiles::writeLine(int fileNumber, std::string_view t) {
   Entry& e = writableEntry(fileNumber);
+  const std::string_view end = lineEndBytes(e.lineEnds);
+  // Only a rewrite keeps the bytes read.
+  if (e.bytesRead) {
+    if (const std::string_view standing = standingWithEnd(*e.bytesRead, t, end);
+        !standing.empty()) {
+      std::get<Replacement>(e.file).writeStanding(standing);
+      return;
+    }
+  }
   e.write(t);
-  e.write(lineEndBytes(e.lineEnds));
+  e.write(end);
 }
 
 void LineFiles::commit(int fileNumber) {
