@@ -1,5 +1,6 @@
 #include "files/line_files.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -124,6 +125,7 @@ std::unique_ptr<LineFiles::Entry>& LineFiles::freeSlot(int fileNumber) {
   std::unique_ptr<Entry>& slot = entries_[static_cast<std::size_t>(fileNumber)];
   if (slot && slot->isOpen()) raiseError(E::fileAlreadyOpen);
   slot.reset();
+  highestOpened_ = std::max(highestOpened_, fileNumber);
   return slot;
 }
 
@@ -143,7 +145,7 @@ LineFiles::Entry& LineFiles::writableEntry(int fileNumber) {
 // The same file must not be changed under two numbers: no other number may
 // be writing to the name, nor have the file itself open.
 void LineFiles::checkNameNotBeingWritten(const Text& path) {
-  for (const auto& e : entries_) {
+  for (const auto& e : openedSlots()) {
     if (e && e->isOpen() && e->opening() == Opening::writing && e->path == path) {
       raiseError(E::fileAlreadyOpen);
     }
@@ -151,7 +153,7 @@ void LineFiles::checkNameNotBeingWritten(const Text& path) {
 }
 
 void LineFiles::checkFileNotOpen(const host::FileStatus& status) {
-  for (const auto& e : entries_) {
+  for (const auto& e : openedSlots()) {
     if (e && e->isOpen() && e->identity && e->identity->device == status.device &&
         e->identity->inode == status.inode) {
       raiseError(E::fileAlreadyOpen);
@@ -296,12 +298,12 @@ void LineFiles::closeFile(int fileNumber) {
 }
 
 void LineFiles::closeAllFiles() {
-  for (int n = 1; n <= maxFileNumber; ++n) closeFile(n);
+  for (int n = 1; n <= highestOpened_; ++n) closeFile(n);
 }
 
 void LineFiles::abandonAllFiles() {
   // A replacement or an append rolls back as it goes.
-  for (auto& slot : entries_) slot.reset();
+  for (auto& slot : openedSlots()) slot.reset();
 }
 
 }  // namespace kelvndr
