@@ -1,7 +1,9 @@
 #include "files/line_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -72,6 +74,9 @@ struct LineFiles::Entry {
   Text path;  // the host's path of the file read, replaced or appended to
   std::optional<host::FileStatus> identity;  // of the file, where there is one
   LineEnds lineEnds = LineEnds::crLf;        // of the lines written
+  // A rewrite's bytes read: they stay put until the rewrite is done, and
+  // the lines written from them are written from where they stand.
+  std::shared_ptr<const FileBytes> bytesRead;
   std::variant<LineReading, Replacement, Append> file;
 };
 
@@ -79,6 +84,25 @@ static_assert(static_cast<int>(Opening::reading) == 0 && static_cast<int>(Openin
               static_cast<int>(Opening::appending) == 2);
 
 namespace {
+
+// The line and the line end after it, where both stand in `bytes` just as
+// they are to be written; empty otherwise (a line copied from elsewhere, a
+// line end of another form or none).
+std::string_view standingWithEnd(const FileBytes& bytes, std::string_view line,
+                                 std::string_view end) {
+  if (line.empty()) return {};
+  const char* const begin = bytes.data();
+  const char* const stop = begin + bytes.size();
+  const std::less_equal<const char*> atMost;
+  const char* const after = line.data() + line.size();
+  if (!atMost(begin, line.data()) || !atMost(after, stop)) return {};
+  if (static_cast<std::size_t>(stop - after) < end.size()) return {};
+  // One or two bytes: compared here rather than through a call.
+  for (std::size_t i = 0; i < end.size(); ++i) {
+    if (after[i] != end[i]) return {};
+  }
+  return {line.data(), line.size() + end.size()};
+}
 
 // What the name names, checked: the host's path with symbolic links
 // followed, and whether there is an entry under it.
@@ -102,6 +126,7 @@ std::unique_ptr<LineFiles::Entry>& LineFiles::freeSlot(int fileNumber) {
   std::unique_ptr<Entry>& slot = entries_[static_cast<std::size_t>(fileNumber)];
   if (slot && slot->isOpen()) raiseError(E::fileAlreadyOpen);
   slot.reset();
+  highestOpened_ = std::max(highestOpened_, fileNumber);
   return slot;
 }
 
@@ -121,7 +146,7 @@ LineFiles::Entry& LineFiles::writableEntry(int fileNumber) {
 // The same file must not be changed under two numbers: no other number may
 // be writing to the name, nor have the file itself open.
 void LineFiles::checkNameNotBeingWritten(const Text& path) {
-  for (const auto& e : entries_) {
+  for (const auto& e : openedSlots()) {
     if (e && e->isOpen() && e->opening() == Opening::writing && e->path == path) {
       raiseError(E::fileAlreadyOpen);
     }
@@ -129,7 +154,7 @@ void LineFiles::checkNameNotBeingWritten(const Text& path) {
 }
 
 void LineFiles::checkFileNotOpen(const host::FileStatus& status) {
-  for (const auto& e : entries_) {
+  for (const auto& e : openedSlots()) {
     if (e && e->isOpen() && e->identity && e->identity->device == status.device &&
         e->identity->inode == status.inode) {
       raiseError(E::fileAlreadyOpen);
@@ -187,6 +212,7 @@ void LineFiles::openForRewriting(const FileSnapshot& snapshot, int fileNumber) {
                                  std::move(*old));
   slot->identity = identity;
   slot->lineEnds = snapshot.lineEnds;
+  slot->bytesRead = snapshot.bytes;
 }
 
 void LineFiles::openForAppending(const Text& name, int fileNumber) {
@@ -243,8 +269,17 @@ void LineFiles::writeText(int fileNumber, std::string_view t) {
 
 void LineFiles::writeLine(int fileNumber, std::string_view t) {
   Entry& e = writableEntry(fileNumber);
+  const std::string_view end = lineEndBytes(e.lineEnds);
+  // Only a rewrite keeps the bytes read.
+  if (e.bytesRead) {
+    if (const std::string_view standing = standingWithEnd(*e.bytesRead, t, end);
+        !standing.empty()) {
+      std::get<Replacement>(e.file).writeStanding(standing);
+      return;
+    }
+  }
   e.write(t);
-  e.write(lineEndBytes(e.lineEnds));
+  e.write(end);
 }
 
 void LineFiles::commit(int fileNumber) {
@@ -265,12 +300,12 @@ void LineFiles::closeFile(int fileNumber) {
 }
 
 void LineFiles::closeAllFiles() {
-  for (int n = 1; n <= maxFileNumber; ++n) closeFile(n);
+  for (int n = 1; n <= highestOpened_; ++n) closeFile(n);
 }
 
 void LineFiles::abandonAllFiles() {
   // A replacement or an append rolls back as it goes.
-  for (auto& slot : entries_) slot.reset();
+  for (auto& slot : openedSlots()) slot.reset();
 }
 
 }  // namespace kelvndr

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "base/vocabulary.h"
@@ -87,11 +88,18 @@ class LineFiles {
   void checkNameNotBeingWritten(const Text& path);
   void checkFileNotOpen(const host::FileStatus& status);
   FileCheck notOpenElsewhere();
+  // The slots of numbers 1 to highestOpened_.
+  std::span<std::unique_ptr<Entry>> openedSlots() {
+    return std::span(entries_).subspan(1, static_cast<std::size_t>(highestOpened_));
+  }
 
   static constexpr int maxFileNumber = 255;
 
   FileAccess access_;
   std::array<std::unique_ptr<Entry>, maxFileNumber + 1> entries_;
+  // No number above this one has been opened: the walks over the open
+  // files stop there.
+  int highestOpened_ = 0;
 };
 
 }  // namespace kelvndr

@@ -43,6 +43,9 @@ class OutputBlock {
     position_ += static_cast<host::FileOffset>(pending_);
     pending_ = 0;
   }
+  // `count` bytes reached the file at position() from elsewhere, with
+  // nothing pending: the next bytes go after them.
+  void sentFromElsewhere(std::size_t count) { position_ += static_cast<host::FileOffset>(count); }
 
  private:
   // Bytes that do not fit the block as it is: it grows to its full size,

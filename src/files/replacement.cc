@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "files/file_errors.h"
 #include "files/file_names.h"
@@ -178,12 +179,50 @@ void Replacement::sendBlock() {
   block_.sent();
 }
 
+void Replacement::writeStandingApart(std::string_view bytes) {
+  if (!standing_.empty() && standing_.data() + standing_.size() == bytes.data()) {
+    standing_ = {standing_.data(), standing_.size() + bytes.size()};
+  } else {
+    if (!standing_.empty()) settleStanding();
+    standing_ = bytes;
+  }
+  sendFullBlocks();
+}
+
+// The standing bytes join the block's own: they fit, since a block goes out
+// as soon as a byte after it comes.
+void Replacement::settleStanding() {
+  std::string_view bytes = std::exchange(standing_, {});
+  while (!block_.take(bytes)) sendBlock();
+}
+
+// A block goes out when a byte after it comes, as with write(): the block's
+// bytes made up to a block from the standing ones, or a block of standing
+// bytes written from where they stand.
+void Replacement::sendFullBlocks() {
+  while (block_.pendingCount() + standing_.size() > fileBlockSize) {
+    if (block_.pendingCount() > 0) {
+      std::string_view head = standing_.substr(0, fileBlockSize - block_.pendingCount());
+      standing_.remove_prefix(head.size());
+      while (!block_.take(head)) sendBlock();
+      sendBlock();
+      continue;
+    }
+    const int error =
+        access_.fileSystem.writeAt(writtenFd(), standing_.data(), fileBlockSize, block_.position());
+    if (error != 0) failTransfer(error);
+    block_.sentFromElsewhere(fileBlockSize);
+    standing_.remove_prefix(fileBlockSize);
+  }
+}
+
 void Replacement::failTransfer(int error) {
   rollback();
   raiseTransferFailure(error);
 }
 
 void Replacement::commit() {
+  if (!standing_.empty()) settleStanding();
   sendBlock();
   host::FileSystem& fs = access_.fileSystem;
   if (way_ == Way::inPlace) {
@@ -235,6 +274,7 @@ void Replacement::putOldBytesBack() noexcept {
 }
 
 void Replacement::letGo() noexcept {
+  standing_ = {};
   file_.close();
   old_.reset();
   underWay_ = false;

@@ -28,6 +28,11 @@
 //      where it may, its owner and group; a file not there before gets
 //      those of an ordinary new file.
 //   3. write() the bytes, as often as needed; they go out in blocks.
+//      Bytes that stay in memory, unchanged, until the commit or the
+//      rollback can be given to writeStanding() instead: they go out from
+//      where they stand, and those that follow the last ones given so join
+//      them, so that a long run of them is never copied. Either way the
+//      file gets the same blocks at the same calls.
 //   4. commit(): the last bytes go out and the file is synced; a new file
 //      is named and renamed over the old name, and the directory synced.
 //      The old file's lock goes with the old file.
@@ -83,7 +88,18 @@ class Replacement final : private ChangeUnderWay {
   Replacement& operator=(const Replacement&) = delete;
 
   void write(std::string_view bytes) {
+    if (!standing_.empty()) settleStanding();
     while (!block_.take(bytes)) sendBlock();
+  }
+  void writeStanding(std::string_view bytes) {
+    // Most lines follow the ones before them, with no block due yet.
+    const std::size_t joined = standing_.size() + bytes.size();
+    if (!standing_.empty() && standing_.data() + standing_.size() == bytes.data() &&
+        block_.pendingCount() + joined <= fileBlockSize) {
+      standing_ = {standing_.data(), joined};
+      return;
+    }
+    writeStandingApart(bytes);
   }
   void commit();
   void rollback() noexcept override;
@@ -100,6 +116,9 @@ class Replacement final : private ChangeUnderWay {
   void dropNewFile() noexcept;
   void nameUnnamedFile();
   void sendBlock();
+  void writeStandingApart(std::string_view bytes);
+  void settleStanding();
+  void sendFullBlocks();
   [[noreturn]] void failTransfer(int error);
   void putOldBytesBack() noexcept;
   void letGo() noexcept;
@@ -115,6 +134,9 @@ class Replacement final : private ChangeUnderWay {
   Text temporary_;         // the hidden name, once there is one
   host::Descriptor file_;  // the new file
   OutputBlock block_{0};
+  // Standing bytes given to writeStanding that are still to go out, after
+  // the block's; with the block's, never more than a block.
+  std::string_view standing_;
   CleanupEntry cleanup_{*this};
   bool underWay_ = true;
 };

@@ -1,6 +1,7 @@
 // Memory for a large block that is about to be filled at once, as a file's
 // bytes are by one read: taken from the system with its pages already in
-// place, so that the read does not stop at every page to fault one in.
+// place, huge pages where it gives them, so that the read does not stop at
+// every page to fault one in.
 #pragma once
 
 #include <cstddef>

@@ -6,44 +6,31 @@ namespace kelvndr {
 
 namespace {
 
-constexpr int firstMessageLine = 8;
+// The fixed texts are made in one piece each: they are built on every run,
+// and a join a piece would cost more than the rest of a short message.
 
 // 20 blanks, a corner, 38 double lines and the other corner.
-Text boxBorder(int leftCorner, int rightCorner) {
-  Text border = joinText(blanks(20), charText(leftCorner));
-  return joinText(joinText(border, repeatChar(38, 205)), charText(rightCorner));
+Text boxBorder(char leftCorner, char rightCorner) {
+  Text border(20, ' ');
+  border += leftCorner;
+  border.append(38, '\xcd');
+  border += rightCorner;
+  return border;
 }
+
+// Right half block, medium shade, left half block, on both sides.
+constexpr std::string_view bannerBytes = "\xde\xb1\xdd Kelvander 1.0 \xde\xb1\xdd";
 
 }  // namespace
 
 Text banner() {
-  // Right half block, medium shade, left half block, on both sides.
-  const Text blocks = joinText(joinText(charText(222), charText(177)), charText(221));
-  return joinText(joinText(blocks, " Kelvander 1.0 "), blocks);
+  return Text(bannerBytes);
 }
 
 Text processedMarker() {
-  return joinText(blanks(29), banner());
-}
-
-void forEachCopyStep(const LineStore& store, const std::function<void(int)>& step) {
-  const int lineCount = store.count();
-  int index = firstMessageLine;
-  // A step that meets an empty line drops it and writes the line after it.
-  auto copyStep = [&] {
-    if (store.at(index).empty()) ++index;
-    step(index);
-    ++index;
-  };
-  const int firstPass = half(lineCount - firstMessageLine);
-  for (int counter = 1; counter <= firstPass; ++counter) copyStep();
-  for (int counter = firstPass + 1; counter <= lineCount; ++counter) {
-    if (index == lineCount) {
-      step(0);
-      break;
-    }
-    copyStep();
-  }
+  Text marker(29, ' ');
+  marker += bannerBytes;
+  return marker;
 }
 
 std::vector<int> copySteps(const LineStore& store) {
@@ -56,12 +43,16 @@ std::vector<Text> headLines(const MessageFields& fields) {
   const Text dateIntro = joinText("In A Message Written On ", fields.date);
   const Text subjectIntro = joinText(joinText("Regarding (", fields.subject), ")");
   const Text authorIntro = joinText(fields.author, " Wrote :");
-  return {processedMarker(),  centre(dateIntro), centre(subjectIntro), centre(authorIntro), Text(),
-          boxBorder(201, 187)};
+  return {processedMarker(),
+          centre(dateIntro),
+          centre(subjectIntro),
+          centre(authorIntro),
+          Text(),
+          boxBorder('\xc9', '\xbb')};
 }
 
 Text boxBottom() {
-  return boxBorder(200, 188);
+  return boxBorder('\xc8', '\xbc');
 }
 
 std::vector<Text> quotedLines(const LineStore& store, const MessageFields& fields) {

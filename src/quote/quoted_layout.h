@@ -4,9 +4,9 @@
 // rules select. Nothing here reads or writes a file.
 #pragma once
 
-#include <functional>
 #include <vector>
 
+#include "base/text.h"
 #include "base/vocabulary.h"
 #include "quote/line_store.h"
 
@@ -30,8 +30,29 @@ Text processedMarker();
 // bounds.
 std::vector<int> copySteps(const LineStore& store);
 
-// The same steps, each handed to `step` as it is taken.
-void forEachCopyStep(const LineStore& store, const std::function<void(int)>& step);
+// The same steps, each handed to `step` as it is taken. In the header, so
+// that a long message's steps cost no call each.
+template <typename Step>
+void forEachCopyStep(const LineStore& store, Step&& step) {
+  constexpr int firstMessageLine = 8;
+  const int lineCount = store.count();
+  int index = firstMessageLine;
+  // A step that meets an empty line drops it and writes the line after it.
+  auto copyStep = [&] {
+    if (store.at(index).empty()) ++index;
+    step(index);
+    ++index;
+  };
+  const int firstPass = half(lineCount - firstMessageLine);
+  for (int counter = 1; counter <= firstPass; ++counter) copyStep();
+  for (int counter = firstPass + 1; counter <= lineCount; ++counter) {
+    if (index == lineCount) {
+      step(0);
+      break;
+    }
+    copyStep();
+  }
+}
 
 // The lines before the box's message lines: the banner line, the three
 // centred intro lines, an empty line and the box top.
