@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,6 +154,38 @@ TEST(Locking, AStampThatWaitedOnAReplacedFileAppendsToTheNewOne) {
   EXPECT_EQ(stampedNames(after.substr(5), "\r\n"), std::vector<std::string>{"ME"});
 }
 
+TEST(Locking, AQuoteThatWaitedToReadAReplacedFileReadsTheNewOne) {
+  TempDir dir;
+  writeFile(dir.file("MSG.TXT"), "old\r\n");
+  HeldLock held(dir.file("MSG.TXT"));
+  RunningProgram quote({.args = {"MSG.TXT"}, .directory = dir.path()});
+  letItWait();
+  writeFile(dir.file("NEW"), crLfMessage());
+  ASSERT_EQ(rename(dir.file("NEW").c_str(), dir.file("MSG.TXT").c_str()), 0);
+  held.release();
+  // Read from the old file, the question would be about a file no longer
+  // there, and the rewrite would end with 70.
+  ASSERT_TRUE(quote.waitForOutput(question)) << quote.output();
+  quote.sendInput("\r");
+  EXPECT_EQ(quote.finish().exitStatus, 0);
+  EXPECT_EQ(readFile(dir.file("MSG.TXT")), quotedForm(crLfMessage()));
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"MSG.TXT"});
+}
+
+TEST(Locking, TheTenSecondLimitIsNotOverrun) {
+  TempDir dir;
+  writeFile(dir.file("REPLY.MSG"), "text\r\n");
+  HeldLock held(dir.file("REPLY.MSG"));
+  const auto start = std::chrono::steady_clock::now();
+  const ProgramRun stamp = runKelvndr({.args = {"REPLY.MSG", "+ME"}, .directory = dir.path()});
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(stamp.exitStatus, 70);
+  EXPECT_EQ(readFile(dir.file("REPLY.MSG")), "text\r\n");
+  // The pauses between tries grow only up to a short cap: doubling without
+  // one would sleep past 16 seconds. A bound a loaded machine keeps.
+  EXPECT_LT(waited, std::chrono::seconds(14));
+}
+
 // --- closed standard descriptors --------------------------------------------
 
 struct ClosedCase {
@@ -179,7 +212,10 @@ TEST_P(ClosedDescriptors, LeaveTheFilesAsTheyWouldBe) {
   EXPECT_EQ(stamp.exitStatus, 0);
   // No input: the question ends the run and the file stays as it is.
   EXPECT_EQ(readFile(dir.file("MSG.TXT")), inputClosed ? crLfMessage() : quotedForm(crLfMessage()));
+  // The whole file: the descriptor the program's output would have taken
+  // must not be the file's.
   const std::string reply = readFile(dir.file("REPLY.MSG"));
+  EXPECT_EQ(reply.substr(0, 6), "text\r\n");
   EXPECT_EQ(stampedNames(reply.substr(6), "\r\n"), std::vector<std::string>{"ME"});
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"MSG.TXT", "REPLY.MSG"}));
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,10 @@ class FailingFileSystem final : public host::FileSystem {
 
   // Every call made, in order.
   const std::vector<Call>& calls() const { return calls_; }
+
+  // Runs before each call, to change the files as another program would
+  // at that moment.
+  std::function<void(Call)> beforeCall;
 
   int openExisting(const char* path, host::Access access, host::Descriptor& fd) override {
     return call(Call::openExisting, [&] { return real().openExisting(path, access, fd); });
@@ -133,6 +138,7 @@ class FailingFileSystem final : public host::FileSystem {
   }
 
   int pass(Call kind) {
+    if (beforeCall) beforeCall(kind);
     calls_.push_back(kind);
     const auto seen = static_cast<int>(std::count(calls_.begin(), calls_.end(), kind));
     for (const Failure& f : failures_) {

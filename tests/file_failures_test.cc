@@ -167,6 +167,29 @@ TEST_F(FileFailuresTest, ASymbolicLinkIsFollowedAndItsTargetReplaced) {
   EXPECT_EQ(readFile("store/real.txt"), "new\r\nmore");
 }
 
+TEST_F(FileFailuresTest, AnAbsoluteLinkTargetIsTakenAsItIs) {
+  const testing::TempDir elsewhere;
+  const std::string real = elsewhere.file("real.txt");
+  writeFile(real, "old\r\n");
+  mkdir("links", 0755);
+  ASSERT_EQ(symlink(real.c_str(), "links/msg.txt"), 0);
+
+  files.openForAppending("LINKS/MSG.TXT", 1);
+  files.writeLine(1, "stamp");
+  files.closeFile(1);
+  EXPECT_EQ(readFile(real), "old\r\nstamp\r\n");
+
+  files.openForWriting("LINKS/MSG.TXT", 2);
+  files.writeLine(2, "new");
+  files.closeFile(2);
+  EXPECT_EQ(readFile(real), "new\r\n");
+  EXPECT_EQ(elsewhere.entries(), Lines{"real.txt"});
+  EXPECT_EQ(dir.entries("links"), Lines{"msg.txt"});
+  struct stat st {};
+  ASSERT_EQ(lstat("links/msg.txt", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
 TEST_F(FileFailuresTest, ALinkToNothingCreatesItsTarget) {
   ASSERT_EQ(symlink("target.txt", "msg.txt"), 0);
   files.openForWriting("MSG.TXT", 2);

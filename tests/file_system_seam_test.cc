@@ -3,6 +3,7 @@
 // the steps that make a rewrite durable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -192,6 +193,53 @@ TEST_F(SeamTest, ARewriteOfWhatWasReadIsRefusedOnceTheFileChanged) {
   files.writeLine(2, "new");
   files.closeFile(2);
   EXPECT_EQ(readFile("MSG.TXT"), "new\n");
+}
+
+// Changes the files once, at the first call of a kind.
+std::function<void(Call)> onFirst(Call kind, std::function<void()> change) {
+  return [kind, change = std::move(change), done = false](Call c) mutable {
+    if (c != kind || done) return;
+    done = true;
+    change();
+  };
+}
+
+TEST_F(SeamTest, AnAppendThatLockedAFileReplacedSinceItWasOpenedAppendsToTheNewOne) {
+  writeFile("REPLY.MSG", "old\r\n");
+  writeFile("NEW", "new\r\n");
+  FailingFileSystem fs;
+  // Replaced between the open and the lock, which is then had at once.
+  fs.beforeCall = onFirst(Call::tryLock, [] { ASSERT_EQ(rename("NEW", "REPLY.MSG"), 0); });
+  EXPECT_EQ(withFailure(fs, [](LineFiles& lf) { append(lf, "REPLY.MSG"); }), 0);
+  EXPECT_EQ(readFile("REPLY.MSG"), "new\r\nstamp\r\n");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"REPLY.MSG"});
+}
+
+TEST_F(SeamTest, AFailedAppendIsPutBackAndTheFileSynced) {
+  writeFile("REPLY.MSG", "old\r\n");
+  FailingFileSystem fs(Call::writeAt, 1, ENOSPC);
+  EXPECT_EQ(withFailure(fs, [](LineFiles& lf) { append(lf, "REPLY.MSG"); }), 61);
+  EXPECT_EQ(readFile("REPLY.MSG"), "old\r\n");
+  const std::vector<Call>& calls = fs.calls();
+  const auto failedWrite = std::find(calls.begin(), calls.end(), Call::writeAt);
+  ASSERT_NE(failedWrite, calls.end());
+  EXPECT_NE(std::find(failedWrite + 1, calls.end(), Call::syncFile), calls.end())
+      << "put back, but not synced";
+}
+
+TEST_F(SeamTest, AFailedAppendKeepsTheFileItMadeOnceAnotherRunHasStampedIt) {
+  FailingFileSystem fs(Call::writeAt, 1, ENOSPC);
+  // Another run opens the file this one just made, and appends to it before
+  // this one has the lock.
+  fs.beforeCall = onFirst(Call::tryLock, [] { writeFile("REPLY.MSG", "other run\r\n"); });
+  EXPECT_EQ(withFailure(fs, [](LineFiles& lf) { append(lf, "REPLY.MSG"); }), 61);
+  ASSERT_TRUE(testing::fileExists("REPLY.MSG"));
+  EXPECT_EQ(readFile("REPLY.MSG"), "other run\r\n");
+
+  // Made and still empty: a failure removes it.
+  FailingFileSystem alone(Call::writeAt, 1, ENOSPC);
+  EXPECT_EQ(withFailure(alone, [](LineFiles& lf) { append(lf, "NEW.MSG"); }), 61);
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"REPLY.MSG"});
 }
 
 }  // namespace

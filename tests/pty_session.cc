@@ -204,6 +204,11 @@ bool PtySession::waitUntilStopped(bool stopped, int timeoutMs) {
   }
 }
 
+int PtySession::unreadInput() const {
+  int queued = 0;
+  return ioctl(slave_, FIONREAD, &queued) == 0 ? queued : -1;
+}
+
 termios PtySession::settings() const {
   termios t{};
   tcgetattr(slave_, &t);

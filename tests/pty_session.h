@@ -55,6 +55,8 @@ class PtySession {
   // Waits until the program is stopped (or running again); false on timeout.
   bool waitUntilStopped(bool stopped, int timeoutMs = 30000);
 
+  // How many bytes typed on the terminal no program has read yet.
+  int unreadInput() const;
   // The terminal's settings now, and as they were before the program started.
   termios settings() const;
   const termios& settingsAtStart() const { return atStart_; }

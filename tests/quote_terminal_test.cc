@@ -1,7 +1,14 @@
 // Quote mode on a real pseudo-terminal: the question, the keys it ignores,
 // and the message file and terminal after each way out.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
 
 #include "expected_texts.h"
 #include "pty_session.h"
@@ -22,6 +29,14 @@ std::string quotedSample() {
   writeFile(dir.file("msg.txt"), sampleMessage());
   runKelvndr({.args = {"msg.txt"}, .input = "\r", .directory = dir.path()});
   return readFile(dir.file("msg.txt"));
+}
+
+// The program sleeps between tries for a lock: it is past its question.
+bool sleepsBetweenTriesForALock(pid_t pid) {
+  std::ifstream calls("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  calls >> number;
+  return number == SYS_nanosleep || number == SYS_clock_nanosleep;
 }
 
 class QuoteOnTerminal : public ::testing::Test {
@@ -73,6 +88,29 @@ TEST_F(QuoteOnTerminal, EnterTypedWhileTheFileIsReadAnswersAtOnce) {
   ASSERT_TRUE(session.waitForOutput("Writing Message Information ")) << session.output();
   EXPECT_EQ(session.waitForExit(), 0);
   EXPECT_EQ(readFile(dir.file("msg.txt")), quotedSample());
+}
+
+TEST_F(QuoteOnTerminal, KeysTypedWhileTheFileIsWrittenAreLeftForTheShell) {
+  PtySession session(program, options());
+  ASSERT_TRUE(session.waitForOutput(question)) << session.output();
+  // A shared lock of the test's own keeps the rewrite waiting.
+  const int held = open(dir.file("msg.txt").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_SH), 0);
+  session.type("\r");
+  // Keys typed before the program took the Enter would be read with it.
+  bool waiting = false;
+  for (int tries = 0; !waiting && tries < 3000; ++tries) {
+    waiting = sleepsBetweenTriesForALock(session.pid());
+    if (!waiting) usleep(10'000);
+  }
+  ASSERT_TRUE(waiting) << "the Enter was not taken";
+  session.type("ls\n");  // the next command, typed ahead
+  close(held);
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_EQ(readFile(dir.file("msg.txt")), quotedSample());
+  EXPECT_TRUE(sameSettings(session.settings(), session.settingsAtStart()));
+  EXPECT_EQ(session.unreadInput(), 3) << "keys typed ahead were thrown away";
 }
 
 TEST_F(QuoteOnTerminal, TerminatedAtTheQuestionLeavesFileAndTerminalAsTheyWere) {
