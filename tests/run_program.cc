@@ -124,7 +124,9 @@ RunningProgram::RunningProgram(const RunOptions& options) {
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
-    if (dup2(in[0], 0) < 0 || dup2(out[1], 1) < 0) _exit(126);
+    const int output =
+        options.outputPath.empty() ? out[1] : open(options.outputPath.c_str(), O_WRONLY);
+    if (output < 0 || dup2(in[0], 0) < 0 || dup2(output, 1) < 0) _exit(126);
     execProgram(options);
   }
   close(in[0]);

@@ -47,7 +47,8 @@ ProgramRun runKelvndr(const RunOptions& options);
 class RunningProgram {
  public:
   // Starts kelvndr with options.args in options.directory; options.input is
-  // written to its standard input, which stays open until finish().
+  // written to its standard input, which stays open until finish(). Its
+  // output goes to options.outputPath when that is set.
   explicit RunningProgram(const RunOptions& options);
   ~RunningProgram();  // kills and reaps a program still running
   RunningProgram(const RunningProgram&) = delete;
