@@ -35,6 +35,11 @@ LineEnds lineEndsOf(std::string_view data) {
   return counter.lineEnds();
 }
 
+// Sixteen bytes compared at once (a GCC and Clang vector; plain SSE2 on
+// x86-64): each lane of a comparison is 0 or 255, so subtracting it counts.
+using ByteLanes = unsigned char __attribute__((vector_size(16)));
+constexpr std::size_t laneCount = sizeof(ByteLanes);
+
 void LineEndCounter::feed(std::string_view block) {
   if (block.empty()) return;
   const auto* p = reinterpret_cast<const unsigned char*>(block.data());
@@ -42,22 +47,33 @@ void LineEndCounter::feed(std::string_view block) {
   returns_ += p[0] == carriageReturn;
   lineFeeds_ += p[0] == lineFeed;
   returnLineFeeds_ += endsInReturn_ && p[0] == lineFeed;
-  // The rest in runs short enough for byte-wide sums, with no branch inside,
-  // so that the compiler keeps many bytes in flight at once.
-  for (std::size_t at = 1; at < n;) {
-    const std::size_t end = std::min(n, at + 240);
-    unsigned char returns = 0;
-    unsigned char lineFeeds = 0;
-    unsigned char pairs = 0;
-    for (; at < end; ++at) {
-      const unsigned char isLineFeed = p[at] == lineFeed;
-      returns = static_cast<unsigned char>(returns + (p[at] == carriageReturn));
-      lineFeeds = static_cast<unsigned char>(lineFeeds + isLineFeed);
-      pairs = static_cast<unsigned char>(pairs + (isLineFeed & (p[at - 1] == carriageReturn)));
+  std::size_t at = 1;
+  // Counts in byte lanes, added up before any lane can pass 255.
+  while (at + laneCount <= n) {
+    ByteLanes returns{};
+    ByteLanes lineFeeds{};
+    ByteLanes pairs{};
+    const std::size_t runEnd = std::min(n, at + 255 * laneCount);
+    for (; at + laneCount <= runEnd; at += laneCount) {
+      ByteLanes here;
+      ByteLanes before;
+      std::memcpy(&here, p + at, laneCount);
+      std::memcpy(&before, p + at - 1, laneCount);
+      const auto isLineFeed = reinterpret_cast<ByteLanes>(here == lineFeed);
+      returns -= reinterpret_cast<ByteLanes>(here == carriageReturn);
+      lineFeeds -= isLineFeed;
+      pairs -= isLineFeed & reinterpret_cast<ByteLanes>(before == carriageReturn);
     }
-    returns_ += returns;
-    lineFeeds_ += lineFeeds;
-    returnLineFeeds_ += pairs;
+    for (std::size_t lane = 0; lane < laneCount; ++lane) {
+      returns_ += returns[lane];
+      lineFeeds_ += lineFeeds[lane];
+      returnLineFeeds_ += pairs[lane];
+    }
+  }
+  for (; at < n; ++at) {
+    returns_ += p[at] == carriageReturn;
+    lineFeeds_ += p[at] == lineFeed;
+    returnLineFeeds_ += p[at] == lineFeed && p[at - 1] == carriageReturn;
   }
   endsInReturn_ = p[n - 1] == carriageReturn;
 }
