@@ -39,7 +39,7 @@ void PrintTo(const KillCase& c, std::ostream* os) {
 
 class KilledRewrite : public ::testing::TestWithParam<KillCase> {};
 
-TEST_P(KilledRewrite, DISABLED_LeavesTheMessageOldOrNewAndNoOtherName) {
+TEST_P(KilledRewrite, LeavesTheMessageOldOrNewAndNoOtherName) {
   const KillCase& c = GetParam();
   std::unique_ptr<SmallDisk> disk;
   std::unique_ptr<TempDir> temporary;
@@ -128,7 +128,7 @@ std::string messageThatShrinks() {
 
 class InPlaceRewrite : public ::testing::TestWithParam<InPlaceCase> {};
 
-TEST_P(InPlaceRewrite, DISABLED_KeepsTheFileItsOwnerModeInodeAndLinks) {
+TEST_P(InPlaceRewrite, KeepsTheFileItsOwnerModeInodeAndLinks) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
   const InPlaceCase& c = GetParam();
   const UserFolder user(c.folderMode);
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
         InPlaceCase{"SharedFolderMessageOfAnotherOwner", message(30, 50), 0777, otherUser, 0666}),
     CaseName());
 
-TEST(InPlaceRewrite, DISABLED_AFullDiskEndsWith61AndKeepsTheOldBytes) {
+TEST(InPlaceRewrite, AFullDiskEndsWith61AndKeepsTheOldBytes) {
   REQUIRE_ROOT();
   SmallDisk disk(16L << 20);  // room for a copy of the program
   const std::string program = disk.file("../kelvndr");
