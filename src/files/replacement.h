@@ -101,6 +101,10 @@ class Replacement final : private ChangeUnderWay {
     }
     writeStandingApart(bytes);
   }
+  // How many more bytes the replacement takes before a block goes out.
+  std::size_t roomBeforeBlock() const {
+    return fileBlockSize - block_.pendingCount() - standing_.size();
+  }
   void commit();
   void rollback() noexcept override;
 
