@@ -120,6 +120,7 @@ class Replacement final : private ChangeUnderWay {
   void dropNewFile() noexcept;
   void nameUnnamedFile();
   void sendBlock();
+  void sendAtBlockPosition(const char* bytes, std::size_t count);
   void writeStandingApart(std::string_view bytes);
   void settleStanding();
   void sendFullBlocks();
