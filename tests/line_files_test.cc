@@ -279,6 +279,32 @@ TEST_F(LineFilesTest, AlreadyOpenAndWrongMode) {
   files.closeFile(2);
 }
 
+// A rewrite writes from where they stand only bytes that stand in the bytes
+// it read; bytes from anywhere else, or a file that is no rewrite, are
+// refused with 54.
+TEST_F(LineFilesTest, ARewriteWritesStandingBytesOnlyFromTheBytesRead) {
+  writeFile("MSG.TXT", "one\r\ntwo\r\n");
+  files.openForReading("MSG.TXT", 1);
+  const FileSnapshot snapshot = files.snapshotOf(1);
+  files.closeFile(1);
+  const std::string_view read = snapshot.bytes->view();
+  const std::string elsewhere = "one\r\n";
+
+  files.openForRewriting(snapshot, 2);
+  EXPECT_EQ(errorRaisedBy([&] { files.writeStanding(2, elsewhere); }), 54);
+  files.writeStanding(2, read.substr(5));
+  files.writeStanding(2, read.substr(0, 5));
+  files.writeLine(2, "three");
+  files.closeFile(2);
+  EXPECT_EQ(readFile("MSG.TXT"), "two\r\none\r\nthree\r\n");
+
+  files.openForWriting("NEW.TXT", 3);
+  EXPECT_EQ(errorRaisedBy([&] { files.writeStanding(3, read); }), 54);
+  EXPECT_EQ(errorRaisedBy([&] { files.roomBeforeBlock(3); }), 54);
+  files.closeFile(3);
+  EXPECT_EQ(readFile("NEW.TXT"), "");
+}
+
 TEST_F(LineFilesTest, AbandoningLeavesEveryFileAsItWas) {
   writeFile("MSG.TXT", "message\r\n");
   const std::string stamped = std::string(50, 's') + "\x1a";

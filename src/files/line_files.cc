@@ -85,23 +85,11 @@ static_assert(static_cast<int>(Opening::reading) == 0 && static_cast<int>(Openin
 
 namespace {
 
-// The line and the line end after it, where both stand in `bytes` just as
-// they are to be written; empty otherwise (a line copied from elsewhere, a
-// line end of another form or none).
-std::string_view standingWithEnd(const FileBytes& bytes, std::string_view line,
-                                 std::string_view end) {
-  if (line.empty()) return {};
-  const char* const begin = bytes.data();
-  const char* const stop = begin + bytes.size();
+// Whether `part` lies wholly within `bytes`.
+bool standsIn(const FileBytes& bytes, std::string_view part) {
   const std::less_equal<const char*> atMost;
-  const char* const after = line.data() + line.size();
-  if (!atMost(begin, line.data()) || !atMost(after, stop)) return {};
-  if (static_cast<std::size_t>(stop - after) < end.size()) return {};
-  // One or two bytes: compared here rather than through a call.
-  for (std::size_t i = 0; i < end.size(); ++i) {
-    if (after[i] != end[i]) return {};
-  }
-  return {line.data(), line.size() + end.size()};
+  return atMost(bytes.data(), part.data()) &&
+         atMost(part.data() + part.size(), bytes.data() + bytes.size());
 }
 
 // What the name names, checked: the host's path with symbolic links
@@ -269,17 +257,25 @@ void LineFiles::writeText(int fileNumber, std::string_view t) {
 
 void LineFiles::writeLine(int fileNumber, std::string_view t) {
   Entry& e = writableEntry(fileNumber);
-  const std::string_view end = lineEndBytes(e.lineEnds);
-  // Only a rewrite keeps the bytes read.
-  if (e.bytesRead) {
-    if (const std::string_view standing = standingWithEnd(*e.bytesRead, t, end);
-        !standing.empty()) {
-      std::get<Replacement>(e.file).writeStanding(standing);
-      return;
-    }
-  }
   e.write(t);
-  e.write(end);
+  e.write(lineEndBytes(e.lineEnds));
+}
+
+// Only a rewrite keeps the bytes read.
+LineFiles::Entry& LineFiles::rewriteEntry(int fileNumber) {
+  Entry& e = writableEntry(fileNumber);
+  if (!e.bytesRead) raiseError(E::badFileMode);
+  return e;
+}
+
+void LineFiles::writeStanding(int fileNumber, std::string_view bytes) {
+  Entry& e = rewriteEntry(fileNumber);
+  if (!standsIn(*e.bytesRead, bytes)) raiseError(E::badFileMode);
+  std::get<Replacement>(e.file).writeStanding(bytes);
+}
+
+std::size_t LineFiles::roomBeforeBlock(int fileNumber) {
+  return std::get<Replacement>(rewriteEntry(fileNumber).file).roomBeforeBlock();
 }
 
 void LineFiles::commit(int fileNumber) {

@@ -66,6 +66,15 @@ class LineFiles {
   void writeText(int fileNumber, std::string_view t);
   void writeLine(int fileNumber, std::string_view t);
 
+  // For a rewrite: bytes that stand in the snapshot's bytes just as they
+  // are to be written (whole lines with the line ends the file needs) go
+  // out from where they stand; bytes that follow the last ones given so
+  // join them. 54 for bytes from elsewhere or a file that is no rewrite.
+  void writeStanding(int fileNumber, std::string_view bytes);
+  // How many more bytes a rewrite takes before a block of it goes out: a
+  // write of more sends one, during that write.
+  std::size_t roomBeforeBlock(int fileNumber);
+
   // Finishes a file written or appended to: it is in place, synced, and its
   // number is free. 52 when the number is not open, 54 for a file read.
   void commit(int fileNumber);
@@ -85,6 +94,7 @@ class LineFiles {
   std::unique_ptr<Entry>& freeSlot(int fileNumber);
   Entry& openEntry(int fileNumber);
   Entry& writableEntry(int fileNumber);
+  Entry& rewriteEntry(int fileNumber);
   void checkNameNotBeingWritten(const Text& path);
   void checkFileNotOpen(const host::FileStatus& status);
   FileCheck notOpenElsewhere();

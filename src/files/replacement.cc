@@ -173,10 +173,15 @@ void Replacement::nameUnnamedFile() {
 
 void Replacement::sendBlock() {
   if (block_.pendingCount() == 0) return;
-  const int error = access_.fileSystem.writeAt(writtenFd(), block_.pending(), block_.pendingCount(),
-                                               block_.position());
-  if (error != 0) failTransfer(error);
+  sendAtBlockPosition(block_.pending(), block_.pendingCount());
   block_.sent();
+}
+
+// Every byte goes to the file being written through here, whichever way
+// the replacement is made.
+void Replacement::sendAtBlockPosition(const char* bytes, std::size_t count) {
+  const int error = access_.fileSystem.writeAt(writtenFd(), bytes, count, block_.position());
+  if (error != 0) failTransfer(error);
 }
 
 void Replacement::writeStandingApart(std::string_view bytes) {
@@ -208,9 +213,7 @@ void Replacement::sendFullBlocks() {
       sendBlock();
       continue;
     }
-    const int error =
-        access_.fileSystem.writeAt(writtenFd(), standing_.data(), fileBlockSize, block_.position());
-    if (error != 0) failTransfer(error);
+    sendAtBlockPosition(standing_.data(), fileBlockSize);
     block_.sentFromElsewhere(fileBlockSize);
     standing_.remove_prefix(fileBlockSize);
   }

@@ -101,6 +101,10 @@ class Replacement final : private ChangeUnderWay {
     }
     writeStandingApart(bytes);
   }
+  // How many more bytes the replacement takes before a block goes out.
+  std::size_t roomBeforeBlock() const {
+    return fileBlockSize - block_.pendingCount() - standing_.size();
+  }
   void commit();
   void rollback() noexcept override;
 
@@ -116,6 +120,7 @@ class Replacement final : private ChangeUnderWay {
   void dropNewFile() noexcept;
   void nameUnnamedFile();
   void sendBlock();
+  void sendAtBlockPosition(const char* bytes, std::size_t count);
   void writeStandingApart(std::string_view bytes);
   void settleStanding();
   void sendFullBlocks();

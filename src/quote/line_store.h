@@ -41,6 +41,22 @@ class LineStore {
     return {base + line.offset, line.length};
   }
 
+  // Slot k's line and the line end after it, where both stand in the kept
+  // bytes just as `end` has it; empty otherwise (a copied line, a line end
+  // of another form or none, a slot never filled).
+  std::string_view withLineEnd(int slot, std::string_view end) const {
+    if (slot < 1 || slot > count()) return {};
+    const Line& line = lines_[static_cast<std::size_t>(slot - 1)];
+    if (line.copied) return {};
+    const std::size_t after = std::size_t{line.offset} + line.length;
+    if (bytes_->size() - after < end.size()) return {};
+    const char* const p = bytes_->data() + after;
+    for (std::size_t i = 0; i < end.size(); ++i) {
+      if (p[i] != end[i]) return {};
+    }
+    return {bytes_->data() + line.offset, line.length + end.size()};
+  }
+
   // The number of slots filled.
   int count() const { return static_cast<int>(lines_.size()); }
 

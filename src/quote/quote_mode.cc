@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "console/console.h"
+#include "files/line_splitting.h"
 #include "quote/message_reading.h"
 
 namespace kelvndr {
@@ -10,6 +11,44 @@ namespace {
 
 constexpr int rewrittenFile = 2;
 constexpr std::size_t introLines = 3;
+
+// The copy steps, a dot each. Lines that stand together in the file's
+// bytes, each followed there by the line end the rewritten file needs, are
+// found as the steps go and handed to the file as one run, written from
+// where they stand; any other line is written as a copy. A run is handed
+// over before it would take more than the file's room before its next
+// block, and a line that takes more goes at once: so a block goes out at
+// the step whose line needs the room, as when each line is written alone.
+void writeCopiedLines(LineFiles& files, const LineStore& store, std::string_view lineEnd) {
+  std::string_view run;
+  std::size_t room = files.roomBeforeBlock(rewrittenFile);
+  auto handOver = [&] {
+    if (run.empty()) return;
+    files.writeStanding(rewrittenFile, run);
+    run = {};
+    room = files.roomBeforeBlock(rewrittenFile);
+  };
+  forEachCopyStep(store, [&](int slot) {
+    printProgressDot();
+    if (slot == 0) return;
+    const std::string_view line = store.withLineEnd(slot, lineEnd);
+    if (line.empty()) {
+      handOver();
+      files.writeLine(rewrittenFile, store.at(slot));
+      room = files.roomBeforeBlock(rewrittenFile);
+      return;
+    }
+    const bool follows = !run.empty() && run.data() + run.size() == line.data();
+    if (follows && run.size() + line.size() <= room) {
+      run = {run.data(), run.size() + line.size()};
+      return;
+    }
+    handOver();
+    run = line;
+    if (run.size() > room) handOver();
+  });
+  handOver();
+}
 
 }  // namespace
 
@@ -50,10 +89,7 @@ void writeQuotedMessage(LineFiles& files, const FileSnapshot& snapshot, const Li
 
   printLine(Text());
   printText("Writing Message Information ");
-  forEachCopyStep(store, [&](int slot) {
-    printProgressDot();
-    if (slot != 0) files.writeLine(rewrittenFile, store.at(slot));
-  });
+  writeCopiedLines(files, store, lineEndBytes(snapshot.lineEnds));
   files.writeLine(rewrittenFile, bottom);
   // A device fault on the console is reported while the old file can
   // still be kept.
