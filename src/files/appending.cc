@@ -117,6 +117,10 @@ void Append::findWritePosition() {
   std::memcpy(saved_, tail + from, savedCount_);
 }
 
+void Append::writeAcrossBlocks(std::string_view bytes) {
+  while (!block_.take(bytes)) sendBlock();
+}
+
 void Append::sendBlock() {
   if (block_.pendingCount() == 0) return;
   const int error = access_.fileSystem.writeAt(file_.fd.get(), block_.pending(),

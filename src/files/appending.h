@@ -53,7 +53,7 @@ class Append final : private ChangeUnderWay {
   Append& operator=(const Append&) = delete;
 
   void write(std::string_view bytes) {
-    while (!block_.take(bytes)) sendBlock();
+    if (!block_.takeWhole(bytes)) writeAcrossBlocks(bytes);
   }
   void commit();
   void rollback() noexcept override;
@@ -66,6 +66,7 @@ class Append final : private ChangeUnderWay {
  private:
   bool openOrCreate(const FileCheck& check);
   void findWritePosition();
+  void writeAcrossBlocks(std::string_view bytes);
   void sendBlock();
   [[noreturn]] void failTransfer(int error);
 

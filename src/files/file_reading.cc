@@ -51,6 +51,7 @@ FileSnapshot FileReading::takeSnapshot() {
                       : std::max(sizeWhenOpened, static_cast<host::FileOffset>(have));
   const std::string_view data = dataOf(bytes->view());
   if (data.size() > mostBytesRead) raiseError(E::outOfStringSpace);
+  snapshot.dataSize = data.size();
   snapshot.lineEnds = lineEndsOf(data);
   snapshot.bytes = std::move(bytes);
   return snapshot;

@@ -24,6 +24,7 @@ struct FileSnapshot {
   // as far as the reading went (its data ended before).
   std::shared_ptr<const FileBytes> bytes;
   host::FileOffset size = 0;  // of the whole file
+  std::size_t dataSize = 0;   // of its data: the bytes read before the first byte 26
   LineEnds lineEnds = LineEnds::crLf;
 };
 

@@ -43,7 +43,7 @@ void takeSnapshotOnce(LineReading& r) {
   if (r.snapshot) return;
   r.snapshot = r.file->takeSnapshot();
   r.file.reset();
-  r.data = dataOf(r.snapshot->bytes->view());
+  r.data = r.snapshot->bytes->view().substr(0, r.snapshot->dataSize);
   r.dataHoldsNul = std::memchr(r.data.data(), '\0', r.data.size()) != nullptr;
 }
 
@@ -59,9 +59,9 @@ struct LineFiles::Entry {
   // Open until it is closed, or until a failed write or commit has rolled
   // it back.
   bool isOpen() const {
+    if (file.index() == 0) return true;  // a reading, until it is closed
     if (const auto* r = std::get_if<Replacement>(&file)) return r->underWay();
-    if (const auto* a = std::get_if<Append>(&file)) return a->underWay();
-    return true;
+    return std::get_if<Append>(&file)->underWay();
   }
   void write(std::string_view bytes) {
     if (auto* r = std::get_if<Replacement>(&file)) {

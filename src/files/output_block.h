@@ -21,13 +21,21 @@ class OutputBlock {
   // Where the first byte goes in the file.
   explicit OutputBlock(host::FileOffset position) : position_(position) {}
 
-  // Takes as much of `bytes` as fits and drops it from `bytes`. True when
-  // all of it was taken; false when the block is full and must be sent
-  // first. Inline: a long message takes twice a line.
+  // Takes all of `bytes` when they fit the block as it is; false, taking
+  // nothing, when they do not. Inline: a long message takes twice a line,
+  // and most lines fit.
+  bool takeWhole(std::string_view bytes) {
+    if (pending_ + bytes.size() > capacity_) return false;
+    if (!bytes.empty()) std::memcpy(block_.get() + pending_, bytes.data(), bytes.size());
+    pending_ += bytes.size();
+    return true;
+  }
+
+  // Takes as much of `bytes` as fits, growing the block to its full size,
+  // and drops it from `bytes`. True when all of them were taken; false when
+  // the block is full and must be sent first.
   bool take(std::string_view& bytes) {
-    if (pending_ + bytes.size() <= capacity_) {
-      if (!bytes.empty()) std::memcpy(block_.get() + pending_, bytes.data(), bytes.size());
-      pending_ += bytes.size();
+    if (takeWhole(bytes)) {
       bytes = {};
       return true;
     }

@@ -132,9 +132,11 @@ void Replacement::makeReplacement(bool mayWriteInPlace) {
 
 // The new file: unnamed where the host has such files, else named.
 int Replacement::makeNewFile() {
-  if (temporaryName(target_, 0).size() >= maxPath) raiseError(E::badFileName, ENAMETOOLONG);
+  temporary_ = temporaryName(target_, 0);
+  if (temporary_.size() >= maxPath) raiseError(E::badFileName, ENAMETOOLONG);
+  directory_ = directoryToSync(target_);
   way_ = Way::unnamed;
-  const int error = access_.fileSystem.createUnnamedIn(directoryToSync(target_).c_str(), file_);
+  const int error = access_.fileSystem.createUnnamedIn(directory_.c_str(), file_);
   if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) return error;
   way_ = Way::named;
   return createNamed();
@@ -142,7 +144,7 @@ int Replacement::makeNewFile() {
 
 int Replacement::createNamed() {
   for (int attempt = 0;; ++attempt) {
-    temporary_ = temporaryName(target_, attempt);
+    if (attempt > 0) temporary_ = temporaryName(target_, attempt);
     // Armed first: a fatal signal between the creation and the next line
     // still removes the new file.
     cleanup_.armToRemove(temporary_.c_str());
@@ -161,7 +163,7 @@ void Replacement::startInPlace() {
 
 void Replacement::nameUnnamedFile() {
   for (int attempt = 0;; ++attempt) {
-    temporary_ = temporaryName(target_, attempt);
+    if (attempt > 0) temporary_ = temporaryName(target_, attempt);
     // Armed first: a fatal signal right after the link still removes it.
     cleanup_.armToRemove(temporary_.c_str());
     const int error = access_.fileSystem.giveName(file_.get(), temporary_.c_str());
@@ -169,6 +171,10 @@ void Replacement::nameUnnamedFile() {
     cleanup_.disarm();
     if (error != EEXIST || attempt + 1 == creationAttempts) failTransfer(error);
   }
+}
+
+void Replacement::writeAcrossBlocks(std::string_view bytes) {
+  while (!block_.take(bytes)) sendBlock();
 }
 
 void Replacement::sendBlock() {
@@ -244,7 +250,7 @@ void Replacement::commit() {
   cleanup_.disarm();
   // The new name is in place; syncing the directory makes it last.
   // A directory that cannot be opened or synced changes nothing now.
-  (void)fs.syncDirectory(directoryToSync(target_).c_str());
+  (void)fs.syncDirectory(directory_.c_str());
   letGo();
 }
 

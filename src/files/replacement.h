@@ -89,7 +89,7 @@ class Replacement final : private ChangeUnderWay {
 
   void write(std::string_view bytes) {
     if (!standing_.empty()) settleStanding();
-    while (!block_.take(bytes)) sendBlock();
+    if (!block_.takeWhole(bytes)) writeAcrossBlocks(bytes);
   }
   void writeStanding(std::string_view bytes) {
     // Most lines follow the ones before them, with no block due yet.
@@ -119,6 +119,7 @@ class Replacement final : private ChangeUnderWay {
   void startInPlace();
   void dropNewFile() noexcept;
   void nameUnnamedFile();
+  void writeAcrossBlocks(std::string_view bytes);
   void sendBlock();
   void sendAtBlockPosition(const char* bytes, std::size_t count);
   void writeStandingApart(std::string_view bytes);
@@ -136,7 +137,8 @@ class Replacement final : private ChangeUnderWay {
   std::shared_ptr<const FileBytes> oldBytes_;
   host::FileOffset oldSize_ = 0;
   Way way_ = Way::unnamed;
-  Text temporary_;         // the hidden name, once there is one
+  Text directory_;         // where the new file is made
+  Text temporary_;         // the hidden name
   host::Descriptor file_;  // the new file
   OutputBlock block_{0};
   // Standing bytes given to writeStanding that are still to go out, after
