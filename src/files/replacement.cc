@@ -44,16 +44,24 @@ constexpr std::size_t maxNameInTemporary = 200;
 constexpr int creationAttempts = 100;
 constexpr char nameDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 
-// ".NAME.kelvndr-" and six characters from the process number and the
-// attempt: no two live runs make the same name.
-Text temporaryName(const Text& target, int attempt) {
+constexpr int temporaryNameCharacters = 6;
+
+// ".NAME.kelvndr-", the hidden name before its characters.
+Text temporaryNameStem(const Text& target) {
   Text leaf = lastComponentOf(target).substr(0, maxNameInTemporary);
   Text name = joinPath(directoryOf(target), "." + leaf);
   name += ".kelvndr-";
+  return name;
+}
+
+// The stem and six characters from the process number and the attempt: no
+// two live runs make the same name.
+Text temporaryName(const Text& target, int attempt) {
+  Text name = temporaryNameStem(target);
   unsigned long long value =
       static_cast<unsigned long long>(host::processNumber()) * creationAttempts +
       static_cast<unsigned long long>(attempt);
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < temporaryNameCharacters; ++i) {
     name += nameDigits[value % 36];
     value /= 36;
   }
