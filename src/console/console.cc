@@ -348,12 +348,15 @@ void askQuestion(const Text& question) {
   }
   if (fd < 0) return;
   const Text shown = shownOnTerminal(question) + "\r\n";
+  // Kept before it is seen: a stop that comes as soon as the question shows
+  // must find it to show again. A question too long to keep is not shown
+  // again; the program's own fits.
+  if (shown.size() <= sizeof questionShown) {
+    shown.copy(questionShown, shown.size());
+    questionFd = fd;
+    questionLength = static_cast<sig_atomic_t>(shown.size());
+  }
   if (fd == stderrFd) writeAll(stderrFd, shown.data(), shown.size());
-  // A question too long to keep is not shown again; the program's own fits.
-  if (shown.size() > sizeof questionShown) return;
-  shown.copy(questionShown, shown.size());
-  questionFd = fd;
-  questionLength = static_cast<sig_atomic_t>(shown.size());
 }
 
 void questionAnswered() {
