@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -143,7 +145,13 @@ TEST(Diagnostic, AQuotedNameGivesTheSameNameBackInAShell) {
 
 TEST(Diagnostic, AFullDiskGivesTheHostsCause) {
   REQUIRE_ROOT();
-  SmallDisk disk(256 << 10);
+  std::optional<SmallDisk> mounted;
+  try {
+    mounted.emplace(256 << 10);
+  } catch (const std::runtime_error& e) {
+    GTEST_SKIP() << e.what();
+  }
+  SmallDisk& disk = *mounted;
   const std::string bytes = message(3000, 60);
   writeFile(disk.file("MSG.TXT"), bytes);
   disk.leaveFree(0);
