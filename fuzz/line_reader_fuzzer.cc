@@ -21,30 +21,39 @@ constexpr std::size_t longestLine = 32766;
 struct Expected {
   std::vector<Text> lines;
   bool tooLong = false;  // the line after the last one given is over-long
+  bool lineFeedFile = false;
 };
 
 // The reading rules, one byte at a time: the data ends at the first byte 26;
-// in data with an LF and no CR an LF ends a line; otherwise a CR ends a line
-// (an LF right after it belongs to the line end) unless it follows an LF in
-// the line, and an LF is a character; a NUL is dropped.
+// in data with more lone LFs (no CR right before) than CRs an LF ends a line
+// and a CR right before it belongs to the line end, any other CR being a
+// character; otherwise a CR ends a line (an LF right after it belongs to the
+// line end) unless it follows an LF in the line, and an LF is a character;
+// a NUL is dropped.
 Expected readByRules(const unsigned char* data, std::size_t size) {
   Expected e;
   std::size_t end = 0;
-  bool anyReturn = false;
-  bool anyLineFeed = false;
+  std::size_t returns = 0;
+  std::size_t loneLineFeeds = 0;
   for (; end < size && data[end] != 26; ++end) {
-    anyReturn = anyReturn || data[end] == 13;
-    anyLineFeed = anyLineFeed || data[end] == 10;
+    returns += data[end] == 13;
+    loneLineFeeds += data[end] == 10 && (end == 0 || data[end - 1] != 13);
   }
-  const bool lineFeedFile = anyLineFeed && !anyReturn;
+  const bool lineFeedFile = loneLineFeeds > returns;
+  e.lineFeedFile = lineFeedFile;
   std::size_t pos = 0;
   while (pos < end) {
     Text line;
     while (pos < end) {
       const unsigned char b = data[pos++];
       if (b == 0) continue;
-      if (lineFeedFile && b == 10) break;
-      if (b == 13 && !(line.size() > 0 && line.back() == '\n')) {
+      if (lineFeedFile) {
+        if (b == 10) break;
+        if (b == 13 && pos < end && data[pos] == 10) {
+          ++pos;
+          break;
+        }
+      } else if (b == 13 && !(line.size() > 0 && line.back() == '\n')) {
         if (pos < end && data[pos] == 10) ++pos;
         break;
       }
@@ -69,6 +78,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   kelvndr::fuzzing::writeBytes("MSG.TXT", data, size);
   const Expected expected = readByRules(data, size);
+  const bool lineFeedFile = expected.lineFeedFile;
 
   kelvndr::fuzzing::lineFiles().openForReading("MSG.TXT", fileNumber);
   std::vector<Text> lines;
@@ -91,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const auto c = static_cast<unsigned char>(line[i]);
       FUZZ_CHECK(c != 0);
       FUZZ_CHECK(c != 26);
-      FUZZ_CHECK(c != 13 || (i > 0 && line[i - 1] == '\n'));
+      // A CR that stays in a line of CR rules follows an LF.
+      FUZZ_CHECK(c != 13 || lineFeedFile || (i > 0 && line[i - 1] == '\n'));
     }
   }
   FUZZ_CHECK(lines.size() <= size);
