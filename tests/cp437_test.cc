@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
 namespace kelvndr {
 namespace {
 
-TEST(Cp437FromUtf8, EachCharacterBecomesItsByteOrAQuestionMark) {
+TEST(Cp437FromUtf8, EachCharacterBecomesItsByteOrAQuestionMarkOtherBytesStay) {
   struct Case {
     std::string utf8;
     std::string cp437;
@@ -62,11 +62,14 @@ TEST(Cp437FromUtf8, EachCharacterBecomesItsByteOrAQuestionMark) {
       {"\xe2\x82\xac", "?"},                 // the euro sign: not in code page 437
       {"\xe2\x98\xba", "\x01"},              // the smiling face of byte 1
       {"\xe2\x95\x90", "\xcd"},              // a double line of the box
+      // A byte that begins no character is already code page 437: it stays.
       {"\xff"
        "A",
-       "?A"},                     // no UTF-8 at all
-      {"A\xc3", "A?"},            // cut short
-      {"\xc2\x85", "??"},         // a C1 control code
+       "\xff"
+       "A"},                      // no UTF-8 at all
+      {"A\xc3", "A\xc3"},         // cut short
+      {"\x82", "\x82"},           // é typed in code page 437
+      {"\xc2\x85", "\xc2\x85"},   // a C1 control code
       {"\xf0\x9f\x98\x80", "?"},  // beyond the basic plane
   };
   for (const Case& c : cases) EXPECT_EQ(cp437FromUtf8(c.utf8), c.cp437) << c.utf8;

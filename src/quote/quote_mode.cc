@@ -1,6 +1,7 @@
 #include "quote/quote_mode.h"
 
 #include "base/text.h"
+#include "base/utf8_text.h"
 #include "console/console.h"
 #include "quote/message_reading.h"
 
@@ -16,12 +17,13 @@ constexpr std::size_t introLines = 3;
 void runQuoteMode(LineFiles& files, const Text& fileName, const Text& typedName) {
   LineStore store;
   const FileSnapshot snapshot = readMessage(files, fileName, typedName, store);
-  const MessageFields fields = headerFields(store);
+  const Encoding encoding = encodingOf(dataOf(snapshot.bytes->view()));
+  const MessageFields fields = headerFields(store, encoding);
   printTypedText(fileName);
   printLine(" Is Ready To Be Quoted");
   files.closeFile(messageFile);
 
-  if (textEquals(Text(store.at(1)), processedMarker())) {
+  if (textEquals(Text(store.at(1)), processedMarker(encoding))) {
     printLine(Text());
     printLine("This Is A Message Written By You That Is Already Kelvandered");
     return;
@@ -33,7 +35,7 @@ void writeQuotedMessage(LineFiles& files, const FileSnapshot& snapshot, const Li
                         const MessageFields& fields) {
   files.openForRewriting(snapshot, rewrittenFile);
   const std::vector<Text> head = headLines(fields);
-  const Text bottom = boxBottom();
+  const Text bottom = boxBottom(fields.encoding);
 
   // The banner line and the intro lines, a dot each; the empty line after.
   printLine(Text());

@@ -1,6 +1,7 @@
 #include "quote/quoted_layout.h"
 
 #include "base/text.h"
+#include "base/utf8_text.h"
 
 namespace kelvndr {
 
@@ -9,21 +10,22 @@ namespace {
 constexpr int firstMessageLine = 8;
 
 // 20 blanks, a corner, 38 double lines and the other corner.
-Text boxBorder(int leftCorner, int rightCorner) {
+Text boxBorder(int leftCorner, int rightCorner, Encoding encoding) {
   Text border = joinText(blanks(20), charText(leftCorner));
-  return joinText(joinText(border, repeatChar(38, 205)), charText(rightCorner));
+  return inEncoding(joinText(joinText(border, repeatChar(38, 205)), charText(rightCorner)),
+                    encoding);
 }
 
 }  // namespace
 
-Text banner() {
+Text banner(Encoding encoding) {
   // Right half block, medium shade, left half block, on both sides.
   const Text blocks = joinText(joinText(charText(222), charText(177)), charText(221));
-  return joinText(joinText(blocks, " Kelvander 1.0 "), blocks);
+  return inEncoding(joinText(joinText(blocks, " Kelvander 1.0 "), blocks), encoding);
 }
 
-Text processedMarker() {
-  return joinText(blanks(29), banner());
+Text processedMarker(Encoding encoding) {
+  return joinText(blanks(29), banner(encoding));
 }
 
 void forEachCopyStep(const LineStore& store, const std::function<void(int)>& step) {
@@ -53,15 +55,20 @@ std::vector<int> copySteps(const LineStore& store) {
 }
 
 std::vector<Text> headLines(const MessageFields& fields) {
+  const Encoding encoding = fields.encoding;
   const Text dateIntro = joinText("In A Message Written On ", fields.date);
   const Text subjectIntro = joinText(joinText("Regarding (", fields.subject), ")");
   const Text authorIntro = joinText(fields.author, " Wrote :");
-  return {processedMarker(),  centre(dateIntro), centre(subjectIntro), centre(authorIntro), Text(),
-          boxBorder(201, 187)};
+  return {processedMarker(encoding),
+          centreIn(dateIntro, encoding),
+          centreIn(subjectIntro, encoding),
+          centreIn(authorIntro, encoding),
+          Text(),
+          boxBorder(201, 187, encoding)};
 }
 
-Text boxBottom() {
-  return boxBorder(200, 188);
+Text boxBottom(Encoding encoding) {
+  return boxBorder(200, 188, encoding);
 }
 
 std::vector<Text> quotedLines(const LineStore& store, const MessageFields& fields) {
@@ -69,7 +76,7 @@ std::vector<Text> quotedLines(const LineStore& store, const MessageFields& field
   forEachCopyStep(store, [&](int slot) {
     if (slot != 0) lines.emplace_back(store.at(slot));
   });
-  lines.push_back(boxBottom());
+  lines.push_back(boxBottom(fields.encoding));
   return lines;
 }
 

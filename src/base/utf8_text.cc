@@ -1,0 +1,199 @@
+#include "base/utf8_text.h"
+
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "base/text.h"
+#include "platform/cp437.h"
+
+namespace kelvndr {
+
+namespace {
+
+// The well-formed characters above ASCII by their first byte: their length
+// and the range their second byte must lie in, which rules out overlong
+// forms (C0, C1, E0 80 to 9F, F0 80 to 8F), surrogates (ED A0 to BF) and
+// code points above U+10FFFF (F4 90 and up, F5 to FF). Length 0: no first
+// byte.
+struct Lead {
+  unsigned char length, secondLow, secondHigh;
+};
+
+constexpr std::array<Lead, 256> leads = [] {
+  std::array<Lead, 256> table{};
+  auto set = [&](int from, int to, Lead lead) {
+    for (int b = from; b <= to; ++b) table[static_cast<std::size_t>(b)] = lead;
+  };
+  set(0xC2, 0xDF, {2, 0x80, 0xBF});
+  set(0xE0, 0xE0, {3, 0xA0, 0xBF});
+  set(0xE1, 0xEC, {3, 0x80, 0xBF});
+  set(0xED, 0xED, {3, 0x80, 0x9F});
+  set(0xEE, 0xEF, {3, 0x80, 0xBF});
+  set(0xF0, 0xF0, {4, 0x90, 0xBF});
+  set(0xF1, 0xF3, {4, 0x80, 0xBF});
+  set(0xF4, 0xF4, {4, 0x80, 0x8F});
+  return table;
+}();
+
+constexpr std::uint64_t highBits = 0x8080808080808080u;
+
+std::uint64_t word(const unsigned char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// Where the well-formed UTF-8 from p on ends: at `end`, or at the first
+// character that is malformed or cut short by `end`. Sets aboveAscii when it
+// passes a character above ASCII. Most bytes of a message are ASCII: they
+// are looked at 32 at a time.
+const unsigned char* skipWellFormed(const unsigned char* p, const unsigned char* end,
+                                    bool& aboveAscii) {
+  for (;;) {
+    while (end - p >= 32) {
+      if ((word(p) | word(p + 8) | word(p + 16) | word(p + 24)) & highBits) break;
+      p += 32;
+    }
+    while (p < end && *p < 0x80) ++p;
+    if (p == end) return p;
+    const Lead lead = leads[*p];
+    if (lead.length == 0 || end - p < lead.length) return p;
+    if (p[1] < lead.secondLow || p[1] > lead.secondHigh) return p;
+    if (lead.length > 2 && (p[2] & 0xC0) != 0x80) return p;
+    if (lead.length > 3 && (p[3] & 0xC0) != 0x80) return p;
+    aboveAscii = true;
+    p += lead.length;
+  }
+}
+
+const unsigned char* bytesOf(std::string_view t) {
+  return reinterpret_cast<const unsigned char*>(t.data());
+}
+
+// One character of a UTF-8 text: its code point and its length. A byte that
+// begins no character counts as a character of its own.
+struct Character {
+  char32_t codePoint;
+  std::size_t length;
+  bool wellFormed;
+};
+
+Character characterAt(std::string_view t, std::size_t at) {
+  utf8proc_int32_t c = 0;
+  const utf8proc_ssize_t length =
+      utf8proc_iterate(bytesOf(t) + at, static_cast<utf8proc_ssize_t>(t.size() - at), &c);
+  if (length <= 0) return {static_cast<unsigned char>(t[at]), 1, false};
+  return {static_cast<char32_t>(c), static_cast<std::size_t>(length), true};
+}
+
+}  // namespace
+
+void EncodingCheck::add(std::string_view piece) {
+  if (malformed_) return;
+  const unsigned char* p = bytesOf(piece);
+  const unsigned char* const end = p + piece.size();
+  if (partialCount_ > 0) {
+    const std::size_t length = leads[partial_[0]].length;
+    const std::size_t take = std::min({length - partialCount_, sizeof partial_ - partialCount_,
+                                       static_cast<std::size_t>(end - p)});
+    std::memcpy(partial_ + partialCount_, p, take);
+    partialCount_ += take;
+    p += take;
+    if (partialCount_ < length) return;
+    if (skipWellFormed(partial_, partial_ + length, aboveAscii_) != partial_ + length) {
+      malformed_ = true;
+      return;
+    }
+    partialCount_ = 0;
+  }
+  const unsigned char* const stop = skipWellFormed(p, end, aboveAscii_);
+  if (stop == end) return;
+  const auto left = static_cast<std::size_t>(end - stop);
+  // A character begun here may end in the next piece; it is checked whole
+  // once it has come.
+  if (leads[*stop].length == 0 || left >= leads[*stop].length) {
+    malformed_ = true;
+    return;
+  }
+  std::memcpy(partial_, stop, left);
+  partialCount_ = left;
+}
+
+Encoding EncodingCheck::encoding() const {
+  return !malformed_ && partialCount_ == 0 && aboveAscii_ ? Encoding::utf8 : Encoding::cp437;
+}
+
+Encoding encodingOf(std::string_view data) {
+  EncodingCheck check;
+  check.add(data);
+  return check.encoding();
+}
+
+Text inEncoding(const Text& cp437, Encoding encoding) {
+  return encoding == Encoding::utf8 ? utf8FromCp437(cp437) : cp437;
+}
+
+int characterColumns(char32_t c) {
+  const auto codePoint = static_cast<utf8proc_int32_t>(c);
+  const utf8proc_category_t category = utf8proc_category(codePoint);
+  if (category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_ME) return 0;
+  return utf8proc_charwidth(codePoint) == 2 ? 2 : 1;
+}
+
+int textColumns(std::string_view utf8) {
+  int columns = 0;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const Character c = characterAt(utf8, at);
+    columns += c.wellFormed ? characterColumns(c.codePoint) : 1;
+    at += c.length;
+  }
+  return columns;
+}
+
+std::string_view afterCharacters(std::string_view utf8, int count) {
+  std::size_t at = 0;
+  for (int taken = 0; taken < count && at < utf8.size(); ++taken)
+    at += characterAt(utf8, at).length;
+  return utf8.substr(at);
+}
+
+Text leftColumns(std::string_view utf8, int columns) {
+  std::size_t at = 0;
+  int used = 0;
+  while (at < utf8.size()) {
+    const Character c = characterAt(utf8, at);
+    used += c.wellFormed ? characterColumns(c.codePoint) : 1;
+    if (used > columns) break;
+    at += c.length;
+  }
+  return Text(utf8.substr(0, at));
+}
+
+Text upperCaseUtf8(std::string_view utf8) {
+  Text upper;
+  upper.reserve(utf8.size());
+  for (std::size_t at = 0; at < utf8.size();) {
+    const Character c = characterAt(utf8, at);
+    if (c.wellFormed) {
+      utf8proc_uint8_t bytes[4];
+      const utf8proc_ssize_t length =
+          utf8proc_encode_char(utf8proc_toupper(static_cast<utf8proc_int32_t>(c.codePoint)), bytes);
+      upper.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+    } else {
+      upper += utf8[at];
+    }
+    at += c.length;
+  }
+  return upper;
+}
+
+Text centreIn(const Text& t, Encoding encoding) {
+  if (encoding == Encoding::cp437) return centre(t);
+  return joinText(blanks(half(lineWidth - textColumns(t))), t);
+}
+
+}  // namespace kelvndr
