@@ -75,5 +75,29 @@ TEST(Cp437FromUtf8, EachCharacterBecomesItsByteOrAQuestionMarkOtherBytesStay) {
   for (const Case& c : cases) EXPECT_EQ(cp437FromUtf8(c.utf8), c.cp437) << c.utf8;
 }
 
+TEST(Utf8FromCp437, EachByteAbove127AsItsCharacter) {
+  EXPECT_EQ(utf8FromCp437("Jos\x82"), "Jos\xc3\xa9");
+  EXPECT_EQ(utf8FromCp437("\xc9\xcd\xbb"), "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97");  // ╔═╗
+  EXPECT_EQ(utf8FromCp437("\xff\x80"), "\xc2\xa0\xc3\x87");  // no-break space, Ç
+  // ASCII stays, controls and DEL too: only the terminal shows their glyphs.
+  EXPECT_EQ(utf8FromCp437(std::string("\x01\x7f\0a", 4)), std::string("\x01\x7f\0a", 4));
+}
+
+TEST(Utf8FromTypedUtf8, CharactersStayOtherBytesAreTheirCodePage437Characters) {
+  struct Case {
+    std::string typed;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {"JOS\xc3\xa9", "JOS\xc3\xa9"},
+      {"\xe2\x82\xac \xf0\x9f\x98\x80", "\xe2\x82\xac \xf0\x9f\x98\x80"},  // €, 😀
+      {"JOS\x82", "JOS\xc3\xa9"},                                          // byte 130 is é
+      {"\xc2\x85", "\xe2\x94\xac\xc3\xa0"},                                // C1: ┬ and à
+      {"A\xc3", "A\xe2\x94\x9c"},                                          // cut short: ├
+      {"\xed\xa0\x80", "\xcf\x86\xc3\xa1\xc3\x87"},                        // a surrogate: φáÇ
+  };
+  for (const Case& c : cases) EXPECT_EQ(utf8FromTypedUtf8(c.typed), c.utf8) << c.typed;
+}
+
 }  // namespace
 }  // namespace kelvndr
