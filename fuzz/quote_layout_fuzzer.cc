@@ -9,6 +9,7 @@
 
 #include "app/error_trap.h"
 #include "base/text.h"
+#include "base/utf8_text.h"
 #include "files/line_files.h"
 #include "fuzz_support.h"
 #include "quote/line_store.h"
@@ -60,6 +61,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkField(fields.author);
   checkField(fields.subject);
   for (const char c : fields.subject) FUZZ_CHECK(!(c >= 'a' && c <= 'z'));
+
+  // Read as a UTF-8 file, the fields take at most 29 columns and stay
+  // well-formed, so that the rewritten file stays UTF-8.
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  if (kelvndr::encodingOf(kelvndr::dataOf(bytes)) == kelvndr::Encoding::utf8) {
+    const kelvndr::MessageFields utf8Fields = kelvndr::headerFields(store, kelvndr::Encoding::utf8);
+    for (const Text* field : {&utf8Fields.date, &utf8Fields.author}) {
+      FUZZ_CHECK(kelvndr::textColumns(*field) <= 29);
+      FUZZ_CHECK(field->empty() ||
+                 kelvndr::encodingOf(*field + "\xc3\xa9") == kelvndr::Encoding::utf8);
+    }
+    FUZZ_CHECK(kelvndr::encodingOf(utf8Fields.subject + "\xc3\xa9") == kelvndr::Encoding::utf8);
+  }
 
   const std::vector<int> steps = kelvndr::copySteps(store);
   const int firstPass = kelvndr::half(n - firstMessageLine);

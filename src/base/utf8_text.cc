@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -41,25 +42,25 @@ constexpr std::array<Lead, 256> leads = [] {
 
 constexpr std::uint64_t highBits = 0x8080808080808080u;
 
+// Eight bytes as a word whose lowest byte is the first in memory.
 std::uint64_t word(const unsigned char* p) {
   std::uint64_t w;
   std::memcpy(&w, p, sizeof w);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
   return w;
 }
 
-// Where the well-formed UTF-8 from p on ends: at `end`, or at the first
-// character that is malformed or cut short by `end`. Sets aboveAscii when it
-// passes a character above ASCII. Most bytes of a message are ASCII: they
-// are looked at 32 at a time.
-const unsigned char* skipWellFormed(const unsigned char* p, const unsigned char* end,
-                                    bool& aboveAscii) {
-  for (;;) {
-    while (end - p >= 32) {
-      if ((word(p) | word(p + 8) | word(p + 16) | word(p + 24)) & highBits) break;
-      p += 32;
+// One character after the other from p until `limit` (at most `end`) is
+// reached: where the character at or past `limit` begins, or where the
+// first one that is malformed or cut short by `end` begins (before
+// `limit`).
+const unsigned char* skipCharacters(const unsigned char* p, const unsigned char* end,
+                                    const unsigned char* limit, bool& aboveAscii) {
+  while (p < limit) {
+    if (*p < 0x80) {
+      ++p;
+      continue;
     }
-    while (p < end && *p < 0x80) ++p;
-    if (p == end) return p;
     const Lead lead = leads[*p];
     if (lead.length == 0 || end - p < lead.length) return p;
     if (p[1] < lead.secondLow || p[1] > lead.secondHigh) return p;
@@ -68,6 +69,62 @@ const unsigned char* skipWellFormed(const unsigned char* p, const unsigned char*
     aboveAscii = true;
     p += lead.length;
   }
+  return p;
+}
+
+// Whether the eight bytes of `w` are ASCII and well-formed two-byte
+// characters, the flag of each byte in its top bit. `pending` is 0x80 when
+// the byte before them began a two-byte character, and becomes so for the
+// last of them. Longer characters are left to skipCharacters.
+bool asciiAndTwoByteCharacters(std::uint64_t w, std::uint64_t& pending) {
+  const std::uint64_t high = w & highBits;
+  const std::uint64_t bit6 = (w << 1) & highBits;
+  const std::uint64_t bit5 = (w << 2) & highBits;
+  const std::uint64_t bits4To1 = ((w << 3) | (w << 4) | (w << 5) | (w << 6)) & highBits;
+  const std::uint64_t first = high & bit6;           // 11xxxxxx
+  const std::uint64_t continuation = high & ~bit6;   // 10xxxxxx
+  std::uint64_t wrong = first & bit5;                // 111xxxxx: longer ones
+  wrong |= first & ~bits4To1;                        // C0 and C1: overlong
+  wrong |= continuation ^ ((first << 8) | pending);  // each first byte, then one more
+  pending = first >> 56;
+  return wrong == 0;
+}
+
+// Where the well-formed UTF-8 from p on ends: at `end`, or at the first
+// character that is malformed or cut short by `end`. Sets aboveAscii when it
+// passes a character above ASCII. The bytes are looked at 32 at a time:
+// plain ASCII is passed at once, ASCII with two-byte characters (accented
+// Latin, Greek, Cyrillic) is checked a word at a time without a look at
+// each byte, and only a block that holds a longer character, or a fault, is
+// gone through character by character.
+const unsigned char* skipWellFormed(const unsigned char* p, const unsigned char* end,
+                                    bool& aboveAscii) {
+  std::uint64_t pending = 0;
+  for (;;) {
+    if (pending == 0) {
+      while (end - p >= 32 &&
+             ((word(p) | word(p + 8) | word(p + 16) | word(p + 24)) & highBits) == 0)
+        p += 32;
+    }
+    if (end - p < 32) break;
+    std::uint64_t carried = pending;
+    bool wellFormed = true;
+    for (int at = 0; at < 32; at += 8)
+      wellFormed &= asciiAndTwoByteCharacters(word(p + at), carried);
+    if (wellFormed) {
+      aboveAscii = true;
+      pending = carried;
+      p += 32;
+      continue;
+    }
+    // From the character that begins at or before the block.
+    const unsigned char* const from = pending != 0 ? p - 1 : p;
+    const unsigned char* const past = skipCharacters(from, end, p + 32, aboveAscii);
+    if (past < p + 32) return past;
+    p = past;
+    pending = 0;
+  }
+  return skipCharacters(pending != 0 ? p - 1 : p, end, end, aboveAscii);
 }
 
 const unsigned char* bytesOf(std::string_view t) {
