@@ -5,6 +5,8 @@
 // lines read and the bound of running past the last line, and the number
 // of steps must be that of the two passes.
 
+#include <utf8proc.h>
+
 #include <cstdint>
 
 #include "app/error_trap.h"
@@ -61,6 +63,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkField(fields.author);
   checkField(fields.subject);
   for (const char c : fields.subject) FUZZ_CHECK(!(c >= 'a' && c <= 'z'));
+
+  // The check of a file's encoding agrees with utf8proc's decoding, whole
+  // and cut in two pieces anywhere.
+  {
+    const std::string_view all =
+        kelvndr::dataOf(std::string_view(reinterpret_cast<const char*>(data), size));
+    bool wellFormed = true;
+    bool aboveAscii = false;
+    for (std::size_t at = 0; at < all.size() && wellFormed;) {
+      utf8proc_int32_t c = 0;
+      const utf8proc_ssize_t n =
+          utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(all.data()) + at,
+                           static_cast<utf8proc_ssize_t>(all.size() - at), &c);
+      wellFormed = n > 0;
+      aboveAscii = aboveAscii || c > 127;
+      at += n > 0 ? static_cast<std::size_t>(n) : 1;
+    }
+    const kelvndr::Encoding expected =
+        wellFormed && aboveAscii ? kelvndr::Encoding::utf8 : kelvndr::Encoding::cp437;
+    FUZZ_CHECK(kelvndr::encodingOf(all) == expected);
+    kelvndr::EncodingCheck pieces;
+    const std::size_t cut = all.empty() ? 0 : data[0] % (all.size() + 1);
+    pieces.add(all.substr(0, cut));
+    pieces.add(all.substr(cut));
+    FUZZ_CHECK(pieces.encoding() == expected);
+  }
 
   // Read as a UTF-8 file, the fields take at most 29 columns and stay
   // well-formed, so that the rewritten file stays UTF-8.

@@ -56,6 +56,9 @@ const DataCase dataCases[] = {
      Encoding::cp437},
     {"MalformedFirstOfASecondBlock", std::string(32, 'a') + "\x82" + ascii40 + "\xc3\xa9",
      Encoding::cp437},
+    {"MalformedInTheSecondHalfOf64", std::string(40, 'a') + "\x82" + std::string(100, 'a'),
+     Encoding::cp437},
+    {"AccentAfter64", std::string(64, 'a') + "\xc3\xa9" + std::string(100, 'a'), Encoding::utf8},
     {"MalformedInTheTail", "\xc3\xa9" + ascii40 + "abc\xa9", Encoding::cp437},
 };
 

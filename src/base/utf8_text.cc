@@ -50,6 +50,11 @@ std::uint64_t word(const unsigned char* p) {
   return w;
 }
 
+// The top bits of 32 bytes: 0 when they are all ASCII.
+std::uint64_t block(const unsigned char* p) {
+  return (word(p) | word(p + 8) | word(p + 16) | word(p + 24)) & highBits;
+}
+
 // One character after the other from p until `limit` (at most `end`) is
 // reached: where the character at or past `limit` begins, or where the
 // first one that is malformed or cut short by `end` begins (before
@@ -102,9 +107,8 @@ const unsigned char* skipWellFormed(const unsigned char* p, const unsigned char*
   std::uint64_t pending = 0;
   for (;;) {
     if (pending == 0) {
-      while (end - p >= 32 &&
-             ((word(p) | word(p + 8) | word(p + 16) | word(p + 24)) & highBits) == 0)
-        p += 32;
+      while (end - p >= 64 && (block(p) | block(p + 32)) == 0) p += 64;
+      while (end - p >= 32 && block(p) == 0) p += 32;
     }
     if (end - p < 32) break;
     std::uint64_t carried = pending;
