@@ -73,12 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool aboveAscii = false;
     for (std::size_t at = 0; at < all.size() && wellFormed;) {
       utf8proc_int32_t c = 0;
-      const utf8proc_ssize_t n =
+      const utf8proc_ssize_t length =
           utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(all.data()) + at,
                            static_cast<utf8proc_ssize_t>(all.size() - at), &c);
-      wellFormed = n > 0;
+      wellFormed = length > 0;
       aboveAscii = aboveAscii || c > 127;
-      at += n > 0 ? static_cast<std::size_t>(n) : 1;
+      at += length > 0 ? static_cast<std::size_t>(length) : 1;
     }
     const kelvndr::Encoding expected =
         wellFormed && aboveAscii ? kelvndr::Encoding::utf8 : kelvndr::Encoding::cp437;
