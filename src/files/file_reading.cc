@@ -52,6 +52,7 @@ FileSnapshot FileReading::takeSnapshot() {
   const std::string_view data = dataOf(bytes->view());
   if (data.size() > mostBytesRead) raiseError(E::outOfStringSpace);
   snapshot.lineEnds = lineEndsOf(data);
+  snapshot.encoding = encodingOf(data);
   snapshot.bytes = std::move(bytes);
   return snapshot;
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "base/utf8_text.h"
 #include "base/vocabulary.h"
 #include "files/file_bytes.h"
 #include "files/line_splitting.h"
@@ -25,6 +26,7 @@ struct FileSnapshot {
   std::shared_ptr<const FileBytes> bytes;
   host::FileOffset size = 0;  // of the whole file
   LineEnds lineEnds = LineEnds::crLf;
+  Encoding encoding = Encoding::cp437;  // of the data (base/utf8_text.h)
 };
 
 }  // namespace kelvndr

@@ -17,7 +17,7 @@ constexpr std::size_t introLines = 3;
 void runQuoteMode(LineFiles& files, const Text& fileName, const Text& typedName) {
   LineStore store;
   const FileSnapshot snapshot = readMessage(files, fileName, typedName, store);
-  const Encoding encoding = encodingOf(dataOf(snapshot.bytes->view()));
+  const Encoding encoding = snapshot.encoding;
   const MessageFields fields = headerFields(store, encoding);
   printTypedText(fileName);
   printLine(" Is Ready To Be Quoted");
