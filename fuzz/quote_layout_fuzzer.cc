@@ -5,10 +5,13 @@
 // lines read and the bound of running past the last line, and the number
 // of steps must be that of the two passes.
 
+#include <utf8proc.h>
+
 #include <cstdint>
 
 #include "app/error_trap.h"
 #include "base/text.h"
+#include "base/utf8_text.h"
 #include "files/line_files.h"
 #include "fuzz_support.h"
 #include "quote/line_store.h"
@@ -60,6 +63,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkField(fields.author);
   checkField(fields.subject);
   for (const char c : fields.subject) FUZZ_CHECK(!(c >= 'a' && c <= 'z'));
+
+  // The check of a file's encoding agrees with utf8proc's decoding, whole
+  // and cut in two pieces anywhere.
+  {
+    const std::string_view all =
+        kelvndr::dataOf(std::string_view(reinterpret_cast<const char*>(data), size));
+    bool wellFormed = true;
+    bool aboveAscii = false;
+    for (std::size_t at = 0; at < all.size() && wellFormed;) {
+      utf8proc_int32_t c = 0;
+      const utf8proc_ssize_t length =
+          utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(all.data()) + at,
+                           static_cast<utf8proc_ssize_t>(all.size() - at), &c);
+      wellFormed = length > 0;
+      aboveAscii = aboveAscii || c > 127;
+      at += length > 0 ? static_cast<std::size_t>(length) : 1;
+    }
+    const kelvndr::Encoding expected =
+        wellFormed && aboveAscii ? kelvndr::Encoding::utf8 : kelvndr::Encoding::cp437;
+    FUZZ_CHECK(kelvndr::encodingOf(all) == expected);
+    kelvndr::EncodingCheck pieces;
+    const std::size_t cut = all.empty() ? 0 : data[0] % (all.size() + 1);
+    pieces.add(all.substr(0, cut));
+    pieces.add(all.substr(cut));
+    FUZZ_CHECK(pieces.encoding() == expected);
+  }
+
+  // Read as a UTF-8 file, the fields take at most 29 columns and stay
+  // well-formed, so that the rewritten file stays UTF-8.
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  if (kelvndr::encodingOf(kelvndr::dataOf(bytes)) == kelvndr::Encoding::utf8) {
+    const kelvndr::MessageFields utf8Fields = kelvndr::headerFields(store, kelvndr::Encoding::utf8);
+    for (const Text* field : {&utf8Fields.date, &utf8Fields.author}) {
+      FUZZ_CHECK(kelvndr::textColumns(*field) <= 29);
+      FUZZ_CHECK(field->empty() ||
+                 kelvndr::encodingOf(*field + "\xc3\xa9") == kelvndr::Encoding::utf8);
+    }
+    FUZZ_CHECK(kelvndr::encodingOf(utf8Fields.subject + "\xc3\xa9") == kelvndr::Encoding::utf8);
+  }
 
   const std::vector<int> steps = kelvndr::copySteps(store);
   const int firstPass = kelvndr::half(n - firstMessageLine);

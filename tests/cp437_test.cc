@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
 namespace kelvndr {
 namespace {
 
-TEST(Cp437FromUtf8, EachCharacterBecomesItsByteOrAQuestionMark) {
+TEST(Cp437FromUtf8, EachCharacterBecomesItsByteOrAQuestionMarkOtherBytesStay) {
   struct Case {
     std::string utf8;
     std::string cp437;
@@ -62,14 +62,41 @@ TEST(Cp437FromUtf8, EachCharacterBecomesItsByteOrAQuestionMark) {
       {"\xe2\x82\xac", "?"},                 // the euro sign: not in code page 437
       {"\xe2\x98\xba", "\x01"},              // the smiling face of byte 1
       {"\xe2\x95\x90", "\xcd"},              // a double line of the box
+      // A byte that begins no character is already code page 437: it stays.
       {"\xff"
        "A",
-       "?A"},                     // no UTF-8 at all
-      {"A\xc3", "A?"},            // cut short
-      {"\xc2\x85", "??"},         // a C1 control code
+       "\xff"
+       "A"},                      // no UTF-8 at all
+      {"A\xc3", "A\xc3"},         // cut short
+      {"\x82", "\x82"},           // é typed in code page 437
+      {"\xc2\x85", "\xc2\x85"},   // a C1 control code
       {"\xf0\x9f\x98\x80", "?"},  // beyond the basic plane
   };
   for (const Case& c : cases) EXPECT_EQ(cp437FromUtf8(c.utf8), c.cp437) << c.utf8;
+}
+
+TEST(Utf8FromCp437, EachByteAbove127AsItsCharacter) {
+  EXPECT_EQ(utf8FromCp437("Jos\x82"), "Jos\xc3\xa9");
+  EXPECT_EQ(utf8FromCp437("\xc9\xcd\xbb"), "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97");  // ╔═╗
+  EXPECT_EQ(utf8FromCp437("\xff\x80"), "\xc2\xa0\xc3\x87");  // no-break space, Ç
+  // ASCII stays, controls and DEL too: only the terminal shows their glyphs.
+  EXPECT_EQ(utf8FromCp437(std::string("\x01\x7f\0a", 4)), std::string("\x01\x7f\0a", 4));
+}
+
+TEST(Utf8FromTypedUtf8, CharactersStayOtherBytesAreTheirCodePage437Characters) {
+  struct Case {
+    std::string typed;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {"JOS\xc3\xa9", "JOS\xc3\xa9"},
+      {"\xe2\x82\xac \xf0\x9f\x98\x80", "\xe2\x82\xac \xf0\x9f\x98\x80"},  // €, 😀
+      {"JOS\x82", "JOS\xc3\xa9"},                                          // byte 130 is é
+      {"\xc2\x85", "\xe2\x94\xac\xc3\xa0"},                                // C1: ┬ and à
+      {"A\xc3", "A\xe2\x94\x9c"},                                          // cut short: ├
+      {"\xed\xa0\x80", "\xcf\x86\xc3\xa1\xc3\x87"},                        // a surrogate: φáÇ
+  };
+  for (const Case& c : cases) EXPECT_EQ(utf8FromTypedUtf8(c.typed), c.utf8) << c.typed;
 }
 
 }  // namespace

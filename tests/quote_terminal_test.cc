@@ -173,5 +173,36 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"PlainLocale", "caf\xc3\xa9.msg", "CAF\xc3\xa9.MSG", "LC_ALL=C"}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// The console shows the same for a message saved as UTF-8 as for one in
+// code page 437: its own texts and the banner, drawn from code page 437.
+TEST(Utf8MessageOnTerminal, ShowsWhatACodePage437MessageShows) {
+  const std::string utf8 =
+      "Msg\r\n--\r\nDate: 12-22-26\r\nFrom: Jos\xc3\xa9\r\nTo: All\r\nSubj: cr\xc3\xa8me\r\n--\r\n"
+      "Gr\xc3\xbc\xc3\x9f"
+      "e\r\nend\r\n";
+  const std::string ascii =
+      "Msg\r\n--\r\nDate: 12-22-26\r\nFrom: Jose\r\nTo: All\r\nSubj: "
+      "creme\r\n--\r\nGruesse\r\nend\r\n";
+  std::string shown[2];
+  std::string quoted[2];
+  for (int k = 0; k < 2; ++k) {
+    TempDir dir;
+    writeFile(dir.file("msg.txt"), k == 0 ? utf8 : ascii);
+    PtyOptions o;
+    o.args = {"msg.txt"};
+    o.directory = dir.path();
+    o.typedAhead = "\r";
+    PtySession session(program, o);
+    EXPECT_EQ(session.waitForExit(), 0) << session.output();
+    shown[k] = session.output();
+    quoted[k] = readFile(dir.file("msg.txt"));
+  }
+  EXPECT_EQ(shown[0], shown[1]);
+  // The UTF-8 file itself got the UTF-8 banner, the other the code page 437 one.
+  EXPECT_EQ(quoted[0].substr(0, 29 + 9),
+            std::string(29, ' ') + "\xe2\x96\x90\xe2\x96\x92\xe2\x96\x8c");
+  EXPECT_EQ(quoted[1].substr(0, 29 + 3), std::string(29, ' ') + "\xde\xb1\xdd");
+}
+
 }  // namespace
 }  // namespace kelvndr::testing

@@ -28,6 +28,45 @@ TEST_F(StampText, EmptyNameGivesFortyThreeCharacters) {
   EXPECT_EQ(centre(stampText("")).find('\xae'), 18u);
 }
 
+TEST_F(StampText, InUtf8TheGuillemetsAreTheirCharactersAndTheCentringCountsColumns) {
+  setClockSource([] { return ClockReading{2026, 12, 22, 9, 5, 3, 0}; });
+  const Text stamp = stampText("JOS\xc3\x89", Encoding::utf8);
+  EXPECT_EQ(stamp,
+            "\xc2\xab\xc2\xab Written by JOS\xc3\x89 on 12-22-2026 at 09:05:03 \xc2\xbb\xc2\xbb");
+  EXPECT_EQ(centreIn(stamp, Encoding::utf8), std::string(16, ' ') + stamp);  // 47 columns
+}
+
+TEST(StampName, CutAndConvertedForTheFilesEncoding) {
+  struct Case {
+    Text typed;
+    bool typedInUtf8;
+    Encoding encoding;
+    Text shown;
+  };
+  const Text a35(35, 'A');
+  const Case cases[] = {
+      // Code page 437: the first 29 bytes once converted; stray bytes stay.
+      {a35, true, Encoding::cp437, Text(29, 'A')},
+      {"JOS\xc3\xa9 \x82 \xe2\x82\xac", true, Encoding::cp437, "JOS\x82 \x82 ?"},
+      {"JOS\xc3\xa9", false, Encoding::cp437, "JOS\xc3\xa9"},
+      // UTF-8: characters, upper-cased, at most 29 columns.
+      {a35, true, Encoding::utf8, Text(29, 'A')},
+      {"JOS\xc3\xa9 \x82", true, Encoding::utf8, "JOS\xc3\x89 \xc3\x89"},
+      {"JOS\xc3\xa9", false, Encoding::utf8, "JOS\xe2\x94\x9c\xe2\x8c\x90"},  // ├⌐
+      {Text(27, 'A') + "\xe4\xb8\xad\xe4\xb8\xad", true, Encoding::utf8,
+       Text(27, 'A') + "\xe4\xb8\xad"},
+      {Text(29, 'A') + "\xcc\x81"
+                       "B",
+       true, Encoding::utf8, Text(29, 'A') + "\xcc\x81"},
+  };
+  for (const Case& c : cases) {
+    StampRequest request;
+    request.userName = c.typed;
+    request.typedInUtf8 = c.typedInUtf8;
+    EXPECT_EQ(stampName(request, c.encoding), c.shown) << c.typed;
+  }
+}
+
 TEST_F(StampText, DateIsReadBeforeTime) {
   // The first reading is just before the new year, the second just after it.
   static int readings;

@@ -3,7 +3,6 @@
 #include "app/diagnostics.h"
 #include "base/text.h"
 #include "console/console.h"
-#include "platform/cp437.h"
 #include "platform/terminal.h"
 #include "quote/quote_mode.h"
 #include "stamp/signature_stamp.h"
@@ -21,19 +20,17 @@ constexpr const char* usageLines[] = {
 
 constexpr const char* versionLine = "kelvndr (Kelvander) 1.0";
 
-constexpr int longestUserName = 29;
-
 // The command line reads: file name, '+', name. The file name is all
 // before the '+' (the blanks at its end are no part of it when the file is
 // opened), so that `reply.msg+john` and `reply.msg +john` stamp the same
 // file, and a '+' first leaves an empty name. In a UTF-8 locale the name is
-// UTF-8 text, and the stamp is code page 437.
+// UTF-8 text; stamp mode writes it in the encoding of the file.
 StampRequest stampRequestOf(const Text& tail, const Text& typed, int plus, bool utf8) {
   StampRequest request;
   request.fileName = leftPart(tail, plus - 1);
   request.typedFileName = leftPart(typed, plus - 1);
-  const Text name = midPart(tail, plus + 1, maxTextLength);
-  request.userName = midPart(utf8 ? cp437FromUtf8(name) : name, 1, longestUserName);
+  request.userName = midPart(tail, plus + 1, maxTextLength);
+  request.typedInUtf8 = utf8;
   return request;
 }
 

@@ -38,8 +38,9 @@ constexpr int openAttempts = 8;
 }
 
 // The line ends of the file's data (its bytes before the first byte 26),
-// read block by block.
-LineEnds lineEndsOfFile(host::FileSystem& fs, int fd, host::FileOffset size) {
+// read block by block; each block also goes to `encoding`.
+LineEnds lineEndsOfFile(host::FileSystem& fs, int fd, host::FileOffset size,
+                        EncodingCheck& encoding) {
   if (size == 0) return LineEnds::crLf;
   std::string block(std::min(static_cast<std::size_t>(size), fileBlockSize), '\0');
   LineEndCounter counter;
@@ -49,6 +50,7 @@ LineEnds lineEndsOfFile(host::FileSystem& fs, int fd, host::FileOffset size) {
     if (error != 0 || got == 0) failRead(error);
     const std::string_view data = dataOf(std::string_view(block.data(), got));
     counter.feed(data);
+    encoding.add(data);
     if (data.size() < got) break;  // the data ends here
     at += static_cast<host::FileOffset>(got);
   }
@@ -66,7 +68,9 @@ Append::Append(const FileAccess& access, Text path, const FileCheck& check)
   // Another run may have appended to a file this one made, before this one
   // had the lock: only a file still empty is removed by putting it back.
   created_ = created_ && file_.status.size == 0;
-  lineEnds_ = lineEndsOfFile(access_.fileSystem, file_.fd.get(), file_.status.size);
+  EncodingCheck encoding;
+  lineEnds_ = lineEndsOfFile(access_.fileSystem, file_.fd.get(), file_.status.size, encoding);
+  encoding_ = encoding.encoding();
   findWritePosition();
   block_ = OutputBlock(writePosition_);
   if (created_) {

@@ -31,6 +31,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "base/utf8_text.h"
 #include "base/vocabulary.h"
 #include "files/cleanup_registry.h"
 #include "files/file_access.h"
@@ -59,8 +60,10 @@ class Append final : private ChangeUnderWay {
   void rollback() noexcept override;
 
   bool underWay() const { return underWay_; }
-  // The line ends of the file appended to, and which file it is.
+  // The line ends of the file appended to, the encoding of the data it
+  // held (base/utf8_text.h), and which file it is.
   LineEnds lineEnds() const { return lineEnds_; }
+  Encoding encoding() const { return encoding_; }
   const host::FileStatus& status() const { return file_.status; }
 
  private:
@@ -75,6 +78,7 @@ class Append final : private ChangeUnderWay {
   LockedFile file_;
   bool created_ = false;  // the append made the file: putting it back removes it
   LineEnds lineEnds_ = LineEnds::crLf;
+  Encoding encoding_ = Encoding::cp437;
   // What puts the file back: the old bytes from the write position to the
   // old end.
   host::FileOffset oldSize_ = 0;

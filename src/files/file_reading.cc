@@ -53,6 +53,7 @@ FileSnapshot FileReading::takeSnapshot() {
   if (data.size() > mostBytesRead) raiseError(E::outOfStringSpace);
   snapshot.dataSize = data.size();
   snapshot.lineEnds = lineEndsOf(data);
+  snapshot.encoding = encodingOf(data);
   snapshot.bytes = std::move(bytes);
   return snapshot;
 }

@@ -219,6 +219,12 @@ void LineFiles::openForAppending(const Text& name, int fileNumber, const Text& t
   slot = std::move(entry);
 }
 
+Encoding LineFiles::encodingOfAppended(int fileNumber) {
+  const auto* a = std::get_if<Append>(&openEntry(fileNumber).file);
+  if (a == nullptr) raiseError(E::badFileMode);
+  return a->encoding();
+}
+
 bool LineFiles::atEnd(int fileNumber) {
   auto* r = std::get_if<LineReading>(&openEntry(fileNumber).file);
   if (r == nullptr) raiseError(E::badFileMode);

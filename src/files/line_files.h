@@ -24,6 +24,7 @@
 #include <span>
 #include <string_view>
 
+#include "base/utf8_text.h"
 #include "base/vocabulary.h"
 #include "files/file_access.h"
 #include "files/file_errors.h"
@@ -53,6 +54,10 @@ class LineFiles {
   // otherwise, with nothing changed. Lines are written with the snapshot's
   // line ends.
   void openForRewriting(const FileSnapshot& snapshot, int fileNumber);
+
+  // The encoding of the data in a file open for appending, as it was before
+  // the append (base/utf8_text.h); a new or empty file is code page 437.
+  Encoding encodingOfAppended(int fileNumber);
 
   bool atEnd(int fileNumber);
   // The next line: a view that stays good as long as the file's bytes do

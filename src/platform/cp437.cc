@@ -121,16 +121,10 @@ std::string cp437FromUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80) {
-      out += static_cast<char>(b);
-      ++i;
-      continue;
-    }
     const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + i;
-    const std::size_t length = utf8CharacterLength(p, text.size() - i);
+    const std::size_t length = p[0] < 0x80 ? 0 : utf8CharacterLength(p, text.size() - i);
     if (length == 0) {
-      out += '?';
+      out += static_cast<char>(p[0]);
       ++i;
       continue;
     }
@@ -140,6 +134,37 @@ std::string cp437FromUtf8(std::string_view text) {
     const int byte = cp437FromCodePoint(c);
     out += byte < 0 ? '?' : static_cast<char>(byte);
     i += length;
+  }
+  return out;
+}
+
+std::string utf8FromCp437(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      out += c;
+    } else {
+      out += cp437Utf8(b);
+    }
+  }
+  return out;
+}
+
+std::string utf8FromTypedUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (std::size_t i = 0; i < text.size();) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + i;
+    const std::size_t length = p[0] < 0x80 ? 0 : utf8CharacterLength(p, text.size() - i);
+    if (length > 0) {
+      out.append(text.substr(i, length));
+      i += length;
+    } else {
+      out += p[0] < 0x80 ? text.substr(i, 1) : cp437Utf8(p[0]);
+      ++i;
+    }
   }
   return out;
 }

@@ -21,8 +21,17 @@ std::size_t utf8CharacterLength(const unsigned char* p, std::size_t left);
 // The byte whose glyph is code point c, or -1 when code page 437 has none.
 int cp437FromCodePoint(char32_t c);
 
-// UTF-8 text in code page 437: each character as its byte, `?` for one that
-// code page 437 lacks and for each byte that is not UTF-8.
+// Text typed in a UTF-8 locale, in code page 437: each UTF-8 character above
+// ASCII as its byte, `?` for one that code page 437 lacks; every other byte
+// is already a code page 437 character and stays as it is.
 std::string cp437FromUtf8(std::string_view text);
+
+// Code page 437 text in UTF-8: each byte above 127 as the character it
+// stands for.
+std::string utf8FromCp437(std::string_view text);
+
+// Text typed in a UTF-8 locale, in UTF-8: each UTF-8 character above ASCII
+// as it is, every other byte above 127 as its code page 437 character.
+std::string utf8FromTypedUtf8(std::string_view text);
 
 }  // namespace kelvndr

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "base/text.h"
+#include "base/utf8_text.h"
 #include "console/console.h"
 #include "console/keyboard.h"
 
@@ -15,18 +16,28 @@ constexpr int enterKey = 13;
 // How long the question waits on the keyboard between two looks.
 constexpr int keyPollMilliseconds = 100;
 
-// Columns 7 to 35 of a header line, without the blanks at its end.
-Text headerField(const LineStore& store, int slot) {
-  return trimTrailingBlanks(midPart(Text(store.at(slot)), 7, 29));
+constexpr int skippedCharacters = 6;
+constexpr int fieldColumns = 29;
+
+// Columns 7 to 35 of a header line, without the blanks at its end. In a
+// UTF-8 file: the characters after the first six while their columns add
+// up to at most 29.
+Text headerField(const LineStore& store, int slot, Encoding encoding) {
+  const std::string_view line = store.at(slot);
+  if (encoding == Encoding::utf8)
+    return trimTrailingBlanks(leftColumns(afterCharacters(line, skippedCharacters), fieldColumns));
+  return trimTrailingBlanks(midPart(Text(line), skippedCharacters + 1, fieldColumns));
 }
 
 }  // namespace
 
-MessageFields headerFields(const LineStore& store) {
+MessageFields headerFields(const LineStore& store, Encoding encoding) {
   MessageFields fields;
-  fields.author = headerField(store, 4);
-  fields.subject = upperCase(headerField(store, 6));
-  fields.date = headerField(store, 3);
+  fields.encoding = encoding;
+  fields.author = headerField(store, 4, encoding);
+  const Text subject = headerField(store, 6, encoding);
+  fields.subject = encoding == Encoding::utf8 ? upperCaseUtf8(subject) : upperCase(subject);
+  fields.date = headerField(store, 3, encoding);
   return fields;
 }
 

@@ -13,8 +13,9 @@ namespace kelvndr {
 // The file number of the message file while it is read.
 inline constexpr int messageFile = 1;
 
-// The header fields of the lines in the store.
-MessageFields headerFields(const LineStore& store);
+// The header fields of the lines in the store, read in the encoding of
+// their file: in a UTF-8 file the fields count characters and columns.
+MessageFields headerFields(const LineStore& store, Encoding encoding = Encoding::cp437);
 
 // Reads the message file named `fileName` (typed as `typedName`) into
 // `store`, showing the banner and a dot a line; gives the state of the file

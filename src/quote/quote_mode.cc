@@ -1,6 +1,7 @@
 #include "quote/quote_mode.h"
 
 #include "base/text.h"
+#include "base/utf8_text.h"
 #include "console/console.h"
 #include "files/line_splitting.h"
 #include "quote/message_reading.h"
@@ -55,12 +56,13 @@ void writeCopiedLines(LineFiles& files, const LineStore& store, std::string_view
 void runQuoteMode(LineFiles& files, const Text& fileName, const Text& typedName) {
   LineStore store;
   const FileSnapshot snapshot = readMessage(files, fileName, typedName, store);
-  const MessageFields fields = headerFields(store);
+  const Encoding encoding = snapshot.encoding;
+  const MessageFields fields = headerFields(store, encoding);
   printTypedText(fileName);
   printLine(" Is Ready To Be Quoted");
   files.closeFile(messageFile);
 
-  if (textEquals(Text(store.at(1)), processedMarker())) {
+  if (textEquals(Text(store.at(1)), processedMarker(encoding))) {
     printLine(Text());
     printLine("This Is A Message Written By You That Is Already Kelvandered");
     return;
@@ -72,7 +74,7 @@ void writeQuotedMessage(LineFiles& files, const FileSnapshot& snapshot, const Li
                         const MessageFields& fields) {
   files.openForRewriting(snapshot, rewrittenFile);
   const std::vector<Text> head = headLines(fields);
-  const Text bottom = boxBottom();
+  const Text bottom = boxBottom(fields.encoding);
 
   // The banner line and the intro lines, a dot each; the empty line after.
   printLine(Text());

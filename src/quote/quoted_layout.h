@@ -2,26 +2,34 @@
 // and the header fields: the banner line, three centred intro lines, an
 // empty line, and the quote box around the message lines that the copy
 // rules select. Nothing here reads or writes a file.
+//
+// In a UTF-8 file the banner and the box are the same characters in UTF-8,
+// and the intro lines are centred by their columns.
 #pragma once
 
 #include <vector>
 
 #include "base/text.h"
+#include "base/utf8_text.h"
 #include "base/vocabulary.h"
 #include "quote/line_store.h"
 
 namespace kelvndr {
 
+// The header fields, in the encoding of the file they were taken from, in
+// which the quoted message is written.
 struct MessageFields {
   Text date;     // line 3, columns 7 to 35, trailing blanks removed
   Text author;   // line 4, the same
   Text subject;  // line 6, the same, then upper-cased
+  Encoding encoding = Encoding::cp437;
 };
 
 // The banner and the already-processed marker (29 blanks, then the banner),
-// which is the first line of every quoted message.
-Text banner();
-Text processedMarker();
+// which is the first line of every quoted message. The console shows the
+// code page 437 banner whatever the file.
+Text banner(Encoding encoding = Encoding::cp437);
+Text processedMarker(Encoding encoding = Encoding::cp437);
 
 // The copy of the message lines into the quote box: one entry a step, in
 // order, each the slot that the step writes, or 0 for the step that ends the
@@ -59,7 +67,7 @@ void forEachCopyStep(const LineStore& store, Step&& step) {
 std::vector<Text> headLines(const MessageFields& fields);
 
 // The line after the message lines.
-Text boxBottom();
+Text boxBottom(Encoding encoding = Encoding::cp437);
 
 // Every line of the quoted message, in order.
 std::vector<Text> quotedLines(const LineStore& store, const MessageFields& fields);

@@ -2,29 +2,41 @@
 
 #include "base/text.h"
 #include "console/console.h"
+#include "platform/cp437.h"
 
 namespace kelvndr {
 
 namespace {
 
 constexpr int stampedFile = 1;
+constexpr int longestUserName = 29;
 
 }  // namespace
 
-Text stampText(const Text& userName) {
-  Text stamp = joinText(repeatChar(2, 174), " Written by ");
+Text stampName(const StampRequest& request, Encoding encoding) {
+  const Text& name = request.userName;
+  if (encoding == Encoding::cp437)
+    return midPart(request.typedInUtf8 ? cp437FromUtf8(name) : name, 1, longestUserName);
+  const Text characters = request.typedInUtf8 ? utf8FromTypedUtf8(name) : utf8FromCp437(name);
+  return leftColumns(upperCaseUtf8(characters), longestUserName);
+}
+
+Text stampText(const Text& userName, Encoding encoding) {
+  Text stamp = joinText(inEncoding(repeatChar(2, 174), encoding), " Written by ");
   stamp = joinText(stamp, userName);
   stamp = joinText(stamp, " on ");
   stamp = joinText(stamp, dateText());  // the date is read before the time
   stamp = joinText(stamp, " at ");
   stamp = joinText(stamp, timeText());
   stamp = joinText(stamp, " ");
-  return joinText(stamp, repeatChar(2, 175));
+  return joinText(stamp, inEncoding(repeatChar(2, 175), encoding));
 }
 
 void runStampMode(LineFiles& files, const StampRequest& request) {
-  const Text stamp = centre(stampText(request.userName));
   files.openForAppending(request.fileName, stampedFile, request.typedFileName);
+  // The stamp is made in the encoding of what the file already holds.
+  const Encoding encoding = files.encodingOfAppended(stampedFile);
+  const Text stamp = centreIn(stampText(stampName(request, encoding), encoding), encoding);
   printText("Adding Your Name and the Date and Time Stamp..");
   files.writeLine(stampedFile, Text());
   printText(".");

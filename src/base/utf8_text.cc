@@ -1,0 +1,260 @@
+#include "base/utf8_text.h"
+
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "base/text.h"
+#include "platform/cp437.h"
+
+namespace kelvndr {
+
+namespace {
+
+// The well-formed characters above ASCII by their first byte: their length
+// and the range their second byte must lie in, which rules out overlong
+// forms (C0, C1, E0 80 to 9F, F0 80 to 8F), surrogates (ED A0 to BF) and
+// code points above U+10FFFF (F4 90 and up, F5 to FF). Length 0: no first
+// byte.
+struct Lead {
+  unsigned char length, secondLow, secondHigh;
+};
+
+constexpr std::array<Lead, 256> leads = [] {
+  std::array<Lead, 256> table{};
+  auto set = [&](int from, int to, Lead lead) {
+    for (int b = from; b <= to; ++b) table[static_cast<std::size_t>(b)] = lead;
+  };
+  set(0xC2, 0xDF, {2, 0x80, 0xBF});
+  set(0xE0, 0xE0, {3, 0xA0, 0xBF});
+  set(0xE1, 0xEC, {3, 0x80, 0xBF});
+  set(0xED, 0xED, {3, 0x80, 0x9F});
+  set(0xEE, 0xEF, {3, 0x80, 0xBF});
+  set(0xF0, 0xF0, {4, 0x90, 0xBF});
+  set(0xF1, 0xF3, {4, 0x80, 0xBF});
+  set(0xF4, 0xF4, {4, 0x80, 0x8F});
+  return table;
+}();
+
+constexpr std::uint64_t highBits = 0x8080808080808080u;
+
+// Eight bytes as a word whose lowest byte is the first in memory.
+std::uint64_t word(const unsigned char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+  return w;
+}
+
+// The top bits of 32 bytes: 0 when they are all ASCII.
+std::uint64_t block(const unsigned char* p) {
+  return (word(p) | word(p + 8) | word(p + 16) | word(p + 24)) & highBits;
+}
+
+// One character after the other from p until `limit` (at most `end`) is
+// reached: where the character at or past `limit` begins, or where the
+// first one that is malformed or cut short by `end` begins (before
+// `limit`).
+const unsigned char* skipCharacters(const unsigned char* p, const unsigned char* end,
+                                    const unsigned char* limit, bool& aboveAscii) {
+  while (p < limit) {
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    const Lead lead = leads[*p];
+    if (lead.length == 0 || end - p < lead.length) return p;
+    if (p[1] < lead.secondLow || p[1] > lead.secondHigh) return p;
+    if (lead.length > 2 && (p[2] & 0xC0) != 0x80) return p;
+    if (lead.length > 3 && (p[3] & 0xC0) != 0x80) return p;
+    aboveAscii = true;
+    p += lead.length;
+  }
+  return p;
+}
+
+// Whether the eight bytes of `w` are ASCII and well-formed two-byte
+// characters, the flag of each byte in its top bit. `pending` is 0x80 when
+// the byte before them began a two-byte character, and becomes so for the
+// last of them. Longer characters are left to skipCharacters.
+bool asciiAndTwoByteCharacters(std::uint64_t w, std::uint64_t& pending) {
+  const std::uint64_t high = w & highBits;
+  const std::uint64_t bit6 = (w << 1) & highBits;
+  const std::uint64_t bit5 = (w << 2) & highBits;
+  const std::uint64_t bits4To1 = ((w << 3) | (w << 4) | (w << 5) | (w << 6)) & highBits;
+  const std::uint64_t first = high & bit6;           // 11xxxxxx
+  const std::uint64_t continuation = high & ~bit6;   // 10xxxxxx
+  std::uint64_t wrong = first & bit5;                // 111xxxxx: longer ones
+  wrong |= first & ~bits4To1;                        // C0 and C1: overlong
+  wrong |= continuation ^ ((first << 8) | pending);  // each first byte, then one more
+  pending = first >> 56;
+  return wrong == 0;
+}
+
+// Where the well-formed UTF-8 from p on ends: at `end`, or at the first
+// character that is malformed or cut short by `end`. Sets aboveAscii when it
+// passes a character above ASCII. The bytes are looked at 32 at a time:
+// plain ASCII is passed at once, ASCII with two-byte characters (accented
+// Latin, Greek, Cyrillic) is checked a word at a time without a look at
+// each byte, and only a block that holds a longer character, or a fault, is
+// gone through character by character.
+const unsigned char* skipWellFormed(const unsigned char* p, const unsigned char* end,
+                                    bool& aboveAscii) {
+  std::uint64_t pending = 0;
+  for (;;) {
+    if (pending == 0) {
+      while (end - p >= 64 && (block(p) | block(p + 32)) == 0) p += 64;
+      while (end - p >= 32 && block(p) == 0) p += 32;
+    }
+    if (end - p < 32) break;
+    std::uint64_t carried = pending;
+    bool wellFormed = true;
+    for (int at = 0; at < 32; at += 8)
+      wellFormed &= asciiAndTwoByteCharacters(word(p + at), carried);
+    if (wellFormed) {
+      aboveAscii = true;
+      pending = carried;
+      p += 32;
+      continue;
+    }
+    // From the character that begins at or before the block.
+    const unsigned char* const from = pending != 0 ? p - 1 : p;
+    const unsigned char* const past = skipCharacters(from, end, p + 32, aboveAscii);
+    if (past < p + 32) return past;
+    p = past;
+    pending = 0;
+  }
+  return skipCharacters(pending != 0 ? p - 1 : p, end, end, aboveAscii);
+}
+
+const unsigned char* bytesOf(std::string_view t) {
+  return reinterpret_cast<const unsigned char*>(t.data());
+}
+
+// One character of a UTF-8 text: its code point and its length. A byte that
+// begins no character counts as a character of its own.
+struct Character {
+  char32_t codePoint;
+  std::size_t length;
+  bool wellFormed;
+};
+
+Character characterAt(std::string_view t, std::size_t at) {
+  utf8proc_int32_t c = 0;
+  const utf8proc_ssize_t length =
+      utf8proc_iterate(bytesOf(t) + at, static_cast<utf8proc_ssize_t>(t.size() - at), &c);
+  if (length <= 0) return {static_cast<unsigned char>(t[at]), 1, false};
+  return {static_cast<char32_t>(c), static_cast<std::size_t>(length), true};
+}
+
+}  // namespace
+
+void EncodingCheck::add(std::string_view piece) {
+  if (malformed_) return;
+  const unsigned char* p = bytesOf(piece);
+  const unsigned char* const end = p + piece.size();
+  if (partialCount_ > 0) {
+    const std::size_t length = leads[partial_[0]].length;
+    const std::size_t take = std::min({length - partialCount_, sizeof partial_ - partialCount_,
+                                       static_cast<std::size_t>(end - p)});
+    std::memcpy(partial_ + partialCount_, p, take);
+    partialCount_ += take;
+    p += take;
+    if (partialCount_ < length) return;
+    if (skipWellFormed(partial_, partial_ + length, aboveAscii_) != partial_ + length) {
+      malformed_ = true;
+      return;
+    }
+    partialCount_ = 0;
+  }
+  const unsigned char* const stop = skipWellFormed(p, end, aboveAscii_);
+  if (stop == end) return;
+  const auto left = static_cast<std::size_t>(end - stop);
+  // A character begun here may end in the next piece; it is checked whole
+  // once it has come.
+  if (leads[*stop].length == 0 || left >= leads[*stop].length) {
+    malformed_ = true;
+    return;
+  }
+  std::memcpy(partial_, stop, left);
+  partialCount_ = left;
+}
+
+Encoding EncodingCheck::encoding() const {
+  return !malformed_ && partialCount_ == 0 && aboveAscii_ ? Encoding::utf8 : Encoding::cp437;
+}
+
+Encoding encodingOf(std::string_view data) {
+  EncodingCheck check;
+  check.add(data);
+  return check.encoding();
+}
+
+Text inEncoding(const Text& cp437, Encoding encoding) {
+  return encoding == Encoding::utf8 ? utf8FromCp437(cp437) : cp437;
+}
+
+int characterColumns(char32_t c) {
+  const auto codePoint = static_cast<utf8proc_int32_t>(c);
+  const utf8proc_category_t category = utf8proc_category(codePoint);
+  if (category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_ME) return 0;
+  return utf8proc_charwidth(codePoint) == 2 ? 2 : 1;
+}
+
+int textColumns(std::string_view utf8) {
+  int columns = 0;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const Character c = characterAt(utf8, at);
+    columns += c.wellFormed ? characterColumns(c.codePoint) : 1;
+    at += c.length;
+  }
+  return columns;
+}
+
+std::string_view afterCharacters(std::string_view utf8, int count) {
+  std::size_t at = 0;
+  for (int taken = 0; taken < count && at < utf8.size(); ++taken)
+    at += characterAt(utf8, at).length;
+  return utf8.substr(at);
+}
+
+Text leftColumns(std::string_view utf8, int columns) {
+  std::size_t at = 0;
+  int used = 0;
+  while (at < utf8.size()) {
+    const Character c = characterAt(utf8, at);
+    used += c.wellFormed ? characterColumns(c.codePoint) : 1;
+    if (used > columns) break;
+    at += c.length;
+  }
+  return Text(utf8.substr(0, at));
+}
+
+Text upperCaseUtf8(std::string_view utf8) {
+  Text upper;
+  upper.reserve(utf8.size());
+  for (std::size_t at = 0; at < utf8.size();) {
+    const Character c = characterAt(utf8, at);
+    if (c.wellFormed) {
+      utf8proc_uint8_t bytes[4];
+      const utf8proc_ssize_t length =
+          utf8proc_encode_char(utf8proc_toupper(static_cast<utf8proc_int32_t>(c.codePoint)), bytes);
+      upper.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+    } else {
+      upper += utf8[at];
+    }
+    at += c.length;
+  }
+  return upper;
+}
+
+Text centreIn(const Text& t, Encoding encoding) {
+  if (encoding == Encoding::cp437) return centre(t);
+  return joinText(blanks(half(lineWidth - textColumns(t))), t);
+}
+
+}  // namespace kelvndr
