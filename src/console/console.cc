@@ -1,9 +1,8 @@
 #include "console/console.h"
 
-#include <signal.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 
 #include "base/errors.h"
 #include "base/text.h"
@@ -52,11 +51,11 @@ int nextColourBuffer = 0;
 // The question waited on, as the terminal shows it, for the continue
 // handler to show again.
 char questionShown[512];
-volatile sig_atomic_t questionLength = 0;
-volatile sig_atomic_t questionFd = -1;
+volatile std::sig_atomic_t questionLength = 0;
+volatile std::sig_atomic_t questionFd = -1;
 // Whether the terminal's cursor stands after text on its line, for the
 // fatal-signal handlers.
-volatile sig_atomic_t terminalLineOpen = 0;
+volatile std::sig_atomic_t terminalLineOpen = 0;
 
 void buildColourSequence(char* out, int foreground, int background) {
   const int fg = foregroundSgr[foreground % 16];
@@ -354,7 +353,7 @@ void askQuestion(const Text& question) {
   if (shown.size() <= sizeof questionShown) {
     shown.copy(questionShown, shown.size());
     questionFd = fd;
-    questionLength = static_cast<sig_atomic_t>(shown.size());
+    questionLength = static_cast<std::sig_atomic_t>(shown.size());
   }
   if (fd == stderrFd) writeAll(stderrFd, shown.data(), shown.size());
 }
