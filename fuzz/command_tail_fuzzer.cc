@@ -46,12 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(plus == (firstPlus == Text::npos ? 0 : static_cast<int>(firstPlus) + 1));
   if (plus == 0) return 0;
 
-  // Stamp mode's texts: the name before "<blank>+", at most 29 characters
+  // Stamp mode's texts: the name before the "+", at most 29 characters
   // after it, and a stamp that always centres.
   int error = 0;
   try {
-    const Text fileName = kelvndr::leftPart(tail, plus - 2);
-    FUZZ_CHECK(fileName.size() == static_cast<std::size_t>(plus - 2));
+    const Text fileName = kelvndr::leftPart(tail, plus - 1);
+    FUZZ_CHECK(fileName == tail.substr(0, firstPlus));
     const Text userName = kelvndr::midPart(tail, plus + 1, 29);
     FUZZ_CHECK(userName == tail.substr(static_cast<std::size_t>(plus)).substr(0, 29));
     const Text stamp = kelvndr::stampText(userName);
@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const kelvndr::ProgramError& e) {
     error = kelvndr::numberOf(e.number);
   }
-  // Only a tail that starts with '+' fails, with 5.
-  FUZZ_CHECK(error == (plus == 1 ? 5 : 0));
+  // None fails: a tail that starts with '+' leaves an empty name, which
+  // opening refuses.
+  FUZZ_CHECK(error == 0);
   return 0;
 }
