@@ -166,6 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A folder of root's, the message the user's own.
         InPlaceCase{"UnwritableFolderMessageGrows", message(30, 50), 0755, nobody, 0640},
         InPlaceCase{"UnwritableFolderMessageShrinks", messageThatShrinks(), 0755, nobody, 0640},
+        // Written in several full blocks.
+        InPlaceCase{"UnwritableFolderMessageOfManyBlocks", message(4000, 70), 0755, nobody, 0640},
         // A folder anyone may write in, the message another user's: a new
         // file could not be given its owner.
         InPlaceCase{"SharedFolderMessageOfAnotherOwner", message(30, 50), 0777, otherUser, 0666}),
