@@ -251,8 +251,8 @@ Encoding encodingOfByWords(std::string_view data) {
   return wellFormed && aboveAscii ? Encoding::utf8 : Encoding::cp437;
 }
 
-Text inEncoding(const Text& cp437, Encoding encoding) {
-  return encoding == Encoding::utf8 ? utf8FromCp437(cp437) : cp437;
+Text inEncoding(std::string_view cp437, Encoding encoding) {
+  return encoding == Encoding::utf8 ? utf8FromCp437(cp437) : Text(cp437);
 }
 
 int characterColumns(char32_t c) {

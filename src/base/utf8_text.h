@@ -48,7 +48,7 @@ Encoding encodingOfByWords(std::string_view data);
 
 // Fixed program texts are code page 437; in a UTF-8 file each byte above
 // 127 is written as the character it stands for.
-Text inEncoding(const Text& cp437, Encoding encoding);
+Text inEncoding(std::string_view cp437, Encoding encoding);
 
 // The columns of one character, and of a UTF-8 text.
 int characterColumns(char32_t c);
