@@ -46,6 +46,11 @@ const DataCase dataCases[] = {
     {"CutShortAtTheEnd", "caf\xc3", Encoding::cp437},
     {"ThirdByteNoContinuation", "\xe2\x94q", Encoding::cp437},
     {"FourthByteNoContinuation", "\xf0\x9f\x98q", Encoding::cp437},
+    {"TwoByteRun", "\xd0\xbf\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82, \xd0\xbc\xd0\xb8\xd1\x80",
+     Encoding::utf8},  // привет, мир
+    {"ContinuationAfterTwoBytes", "\xd0\xbf\x80", Encoding::cp437},
+    {"FirstByteThenAscii", "\xd0q", Encoding::cp437},
+    {"TwoFirstBytes", "\xd0\xd0\xbf", Encoding::cp437},
     {"CodePage437Box", "\xc9\xcd\xcd\xbb", Encoding::cp437},
     {"CodePage437EAcute", "caf\x82", Encoding::cp437},
     // Past the first blocks of plain ASCII, and between them.
@@ -66,6 +71,7 @@ class EncodingOfData : public ::testing::TestWithParam<DataCase> {};
 
 TEST_P(EncodingOfData, WellFormedWithAByteAbove127IsUtf8) {
   EXPECT_EQ(encodingOf(GetParam().data), GetParam().encoding);
+  EXPECT_EQ(encodingOfByWords(GetParam().data), GetParam().encoding);
 }
 
 // The append hands the data over block by block: the answer is the same
@@ -81,6 +87,16 @@ TEST_P(EncodingOfData, PiecesCutAnywhereGiveTheSameAnswer) {
   EncodingCheck bytewise;
   for (const char c : data) bytewise.add(std::string_view(&c, 1));
   EXPECT_EQ(bytewise.encoding(), GetParam().encoding);
+}
+
+// ASCII around the data changes nothing: at every place in the blocks that
+// are looked at many bytes at a time, and across the edge of two of them.
+TEST_P(EncodingOfData, TheSameAtEveryPlaceAmongAsciiBytes) {
+  for (std::size_t before = 0; before <= 70; ++before) {
+    const std::string data = std::string(before, 'a') + GetParam().data + std::string(70, 'z');
+    EXPECT_EQ(encodingOf(data), GetParam().encoding) << before << " before";
+    EXPECT_EQ(encodingOfByWords(data), GetParam().encoding) << before << " before";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, EncodingOfData, ::testing::ValuesIn(dataCases),

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/text.h"
 #include "platform/cp437.h"
 
@@ -77,31 +81,72 @@ const unsigned char* skipCharacters(const unsigned char* p, const unsigned char*
   return p;
 }
 
-// Whether the eight bytes of `w` are ASCII and well-formed two-byte
-// characters, the flag of each byte in its top bit. `pending` is 0x80 when
-// the byte before them began a two-byte character, and becomes so for the
-// last of them. Longer characters are left to skipCharacters.
-bool asciiAndTwoByteCharacters(std::uint64_t w, std::uint64_t& pending) {
-  const std::uint64_t high = w & highBits;
-  const std::uint64_t bit6 = (w << 1) & highBits;
-  const std::uint64_t bit5 = (w << 2) & highBits;
-  const std::uint64_t bits4To1 = ((w << 3) | (w << 4) | (w << 5) | (w << 6)) & highBits;
-  const std::uint64_t first = high & bit6;           // 11xxxxxx
-  const std::uint64_t continuation = high & ~bit6;   // 10xxxxxx
-  std::uint64_t wrong = first & bit5;                // 111xxxxx: longer ones
-  wrong |= first & ~bits4To1;                        // C0 and C1: overlong
-  wrong |= continuation ^ ((first << 8) | pending);  // each first byte, then one more
-  pending = first >> 56;
+// Whether the 32 bytes at p are ASCII and well-formed two-byte characters
+// (longer characters are left to skipCharacters). `pending` is not 0 when
+// the byte before them began a two-byte character, and is set so for the
+// last of them. Flags of the bytes: `high` 1xxxxxxx, `first` 11xxxxxx,
+// `continuation` 10xxxxxx; a first byte must not be 111xxxxx (a longer
+// character) nor C0 or C1 (overlong), and must be followed by a
+// continuation, which nothing else may be.
+//
+// Word by word: each byte's flag in its top bit, the next byte's 8 bits up.
+bool asciiAndTwoByteWords(const unsigned char* p, std::uint64_t& pending) {
+  std::uint64_t wrong = 0;
+  for (int at = 0; at < 32; at += 8) {
+    const std::uint64_t w = word(p + at);
+    const std::uint64_t high = w & highBits;
+    const std::uint64_t bit6 = (w << 1) & highBits;
+    const std::uint64_t bit5 = (w << 2) & highBits;
+    const std::uint64_t bits4To1 = ((w << 3) | (w << 4) | (w << 5) | (w << 6)) & highBits;
+    const std::uint64_t first = high & bit6;
+    const std::uint64_t continuation = high & ~bit6;
+    wrong |= (first & bit5) | (first & ~bits4To1) | (continuation ^ ((first << 8) | pending));
+    pending = first >> 56;
+  }
   return wrong == 0;
 }
+
+#if defined(__SSE2__)
+// The same with SSE2: each byte's flag one bit of a mask, the next byte's
+// one bit up.
+std::uint32_t topBits(__m128i low, __m128i high) {
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(low)) |
+         static_cast<std::uint32_t>(_mm_movemask_epi8(high)) << 16;
+}
+
+bool asciiAndTwoByteVectors(const unsigned char* p, std::uint64_t& pending) {
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+  const __m128i a1 = _mm_add_epi8(a, a);  // each byte one bit up: bit 6 on top
+  const __m128i b1 = _mm_add_epi8(b, b);
+  const __m128i a2 = _mm_add_epi8(a1, a1);
+  const __m128i b2 = _mm_add_epi8(b1, b1);
+  const __m128i lowBitOff = _mm_set1_epi8(static_cast<char>(0xFE));
+  const __m128i c0 = _mm_set1_epi8(static_cast<char>(0xC0));
+  const std::uint32_t high = topBits(a, b);
+  const std::uint32_t bit6 = topBits(a1, b1);
+  const std::uint32_t bit5 = topBits(a2, b2);
+  const std::uint32_t overlong = topBits(_mm_cmpeq_epi8(_mm_and_si128(a, lowBitOff), c0),
+                                         _mm_cmpeq_epi8(_mm_and_si128(b, lowBitOff), c0));
+  const std::uint32_t first = high & bit6;
+  const std::uint32_t continuation = high & ~bit6;
+  const std::uint32_t wrong = (first & bit5) | overlong |
+                              (continuation ^ ((first << 1) | static_cast<std::uint32_t>(pending)));
+  pending = first >> 31;
+  return wrong == 0;
+}
+#endif
+
+using BlockCheck = bool (*)(const unsigned char*, std::uint64_t&);
 
 // Where the well-formed UTF-8 from p on ends: at `end`, or at the first
 // character that is malformed or cut short by `end`. Sets aboveAscii when it
 // passes a character above ASCII. The bytes are looked at 32 at a time:
 // plain ASCII is passed at once, ASCII with two-byte characters (accented
-// Latin, Greek, Cyrillic) is checked a word at a time without a look at
-// each byte, and only a block that holds a longer character, or a fault, is
-// gone through character by character.
+// Latin, Greek, Cyrillic) is checked by `check` without a look at each
+// byte, and only a block that holds a longer character, or a fault, is gone
+// through character by character.
+template <BlockCheck check>
 const unsigned char* skipWellFormed(const unsigned char* p, const unsigned char* end,
                                     bool& aboveAscii) {
   std::uint64_t pending = 0;
@@ -112,10 +157,7 @@ const unsigned char* skipWellFormed(const unsigned char* p, const unsigned char*
     }
     if (end - p < 32) break;
     std::uint64_t carried = pending;
-    bool wellFormed = true;
-    for (int at = 0; at < 32; at += 8)
-      wellFormed &= asciiAndTwoByteCharacters(word(p + at), carried);
-    if (wellFormed) {
+    if (check(p, carried)) {
       aboveAscii = true;
       pending = carried;
       p += 32;
@@ -130,6 +172,12 @@ const unsigned char* skipWellFormed(const unsigned char* p, const unsigned char*
   }
   return skipCharacters(pending != 0 ? p - 1 : p, end, end, aboveAscii);
 }
+
+#if defined(__SSE2__)
+constexpr BlockCheck fastestCheck = asciiAndTwoByteVectors;
+#else
+constexpr BlockCheck fastestCheck = asciiAndTwoByteWords;
+#endif
 
 const unsigned char* bytesOf(std::string_view t) {
   return reinterpret_cast<const unsigned char*>(t.data());
@@ -165,13 +213,14 @@ void EncodingCheck::add(std::string_view piece) {
     partialCount_ += take;
     p += take;
     if (partialCount_ < length) return;
-    if (skipWellFormed(partial_, partial_ + length, aboveAscii_) != partial_ + length) {
+    if (skipWellFormed<fastestCheck>(partial_, partial_ + length, aboveAscii_) !=
+        partial_ + length) {
       malformed_ = true;
       return;
     }
     partialCount_ = 0;
   }
-  const unsigned char* const stop = skipWellFormed(p, end, aboveAscii_);
+  const unsigned char* const stop = skipWellFormed<fastestCheck>(p, end, aboveAscii_);
   if (stop == end) return;
   const auto left = static_cast<std::size_t>(end - stop);
   // A character begun here may end in the next piece; it is checked whole
@@ -194,8 +243,16 @@ Encoding encodingOf(std::string_view data) {
   return check.encoding();
 }
 
-Text inEncoding(const Text& cp437, Encoding encoding) {
-  return encoding == Encoding::utf8 ? utf8FromCp437(cp437) : cp437;
+Encoding encodingOfByWords(std::string_view data) {
+  bool aboveAscii = false;
+  const unsigned char* const end = bytesOf(data) + data.size();
+  const bool wellFormed =
+      skipWellFormed<asciiAndTwoByteWords>(bytesOf(data), end, aboveAscii) == end;
+  return wellFormed && aboveAscii ? Encoding::utf8 : Encoding::cp437;
+}
+
+Text inEncoding(std::string_view cp437, Encoding encoding) {
+  return encoding == Encoding::utf8 ? utf8FromCp437(cp437) : Text(cp437);
 }
 
 int characterColumns(char32_t c) {

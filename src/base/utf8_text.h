@@ -41,9 +41,14 @@ class EncodingCheck {
 // The encoding of a file whose data is `data`.
 Encoding encodingOf(std::string_view data);
 
+// The same, by the check that a build without SSE2 uses, eight bytes at a
+// time in a word; where SSE2 serves encodingOf, the tests hold this one to
+// the same answers.
+Encoding encodingOfByWords(std::string_view data);
+
 // Fixed program texts are code page 437; in a UTF-8 file each byte above
 // 127 is written as the character it stands for.
-Text inEncoding(const Text& cp437, Encoding encoding);
+Text inEncoding(std::string_view cp437, Encoding encoding);
 
 // The columns of one character, and of a UTF-8 text.
 int characterColumns(char32_t c);

@@ -1,6 +1,7 @@
 #include "quote/quoted_layout.h"
 
-#include <utility>
+#include <array>
+#include <string_view>
 
 #include "base/text.h"
 #include "base/utf8_text.h"
@@ -12,32 +13,38 @@ namespace {
 // The fixed texts are made in one piece each: they are built on every run,
 // and a join a piece would cost more than the rest of a short message. They
 // are code page 437 bytes, written as their characters in a UTF-8 file.
-Text inFileEncoding(Text cp437, Encoding encoding) {
-  return encoding == Encoding::cp437 ? cp437 : inEncoding(cp437, encoding);
-}
 
 // 20 blanks, a corner, 38 double lines and the other corner.
-Text boxBorder(char leftCorner, char rightCorner, Encoding encoding) {
-  Text border(20, ' ');
-  border += leftCorner;
-  border.append(38, '\xcd');
-  border += rightCorner;
-  return inFileEncoding(std::move(border), encoding);
+constexpr std::size_t borderLength = 60;
+constexpr std::array<char, borderLength> borderBytes(char leftCorner, char rightCorner) {
+  std::array<char, borderLength> border{};
+  for (std::size_t i = 0; i < 20; ++i) border[i] = ' ';
+  border[20] = leftCorner;
+  for (std::size_t i = 21; i < borderLength - 1; ++i) border[i] = '\xcd';
+  border[borderLength - 1] = rightCorner;
+  return border;
+}
+constexpr std::array<char, borderLength> boxTop = borderBytes('\xc9', '\xbb');
+constexpr std::array<char, borderLength> boxEnd = borderBytes('\xc8', '\xbc');
+
+Text boxBorder(const std::array<char, borderLength>& border, Encoding encoding) {
+  return inEncoding(std::string_view(border.data(), border.size()), encoding);
 }
 
-// Right half block, medium shade, left half block, on both sides.
-constexpr std::string_view bannerBytes = "\xde\xb1\xdd Kelvander 1.0 \xde\xb1\xdd";
+// 29 blanks, then the banner: right half block, medium shade, left half
+// block, on both sides.
+constexpr std::string_view markerBytes =
+    "                             \xde\xb1\xdd Kelvander 1.0 \xde\xb1\xdd";
+constexpr std::size_t markerBlanks = 29;
 
 }  // namespace
 
 Text banner(Encoding encoding) {
-  return inFileEncoding(Text(bannerBytes), encoding);
+  return inEncoding(markerBytes.substr(markerBlanks), encoding);
 }
 
 Text processedMarker(Encoding encoding) {
-  Text marker(29, ' ');
-  marker += bannerBytes;
-  return inFileEncoding(std::move(marker), encoding);
+  return inEncoding(markerBytes, encoding);
 }
 
 std::vector<int> copySteps(const LineStore& store) {
@@ -56,11 +63,11 @@ std::vector<Text> headLines(const MessageFields& fields) {
           centreIn(subjectIntro, encoding),
           centreIn(authorIntro, encoding),
           Text(),
-          boxBorder('\xc9', '\xbb', encoding)};
+          boxBorder(boxTop, encoding)};
 }
 
 Text boxBottom(Encoding encoding) {
-  return boxBorder('\xc8', '\xbc', encoding);
+  return boxBorder(boxEnd, encoding);
 }
 
 std::vector<Text> quotedLines(const LineStore& store, const MessageFields& fields) {
