@@ -42,6 +42,14 @@ class OutputBlock {
     return takeSome(bytes);
   }
 
+  // Room for `count` bytes (at most a block) made at once, for a writer that
+  // knows about how many are coming: the block is not grown through the
+  // smaller sizes, each of which would be touched and copied.
+  void reserve(std::size_t count) {
+    const std::size_t wanted = std::min(fileBlockSize, count);
+    if (wanted > capacity_) growTo(wanted);
+  }
+
   // The bytes to send, and where they go.
   const char* pending() const { return block_.get(); }
   std::size_t pendingCount() const { return pending_; }
@@ -62,12 +70,7 @@ class OutputBlock {
     while (!bytes.empty()) {
       if (pending_ == capacity_) {
         if (capacity_ == fileBlockSize) return false;
-        const std::size_t grown =
-            std::min(fileBlockSize, std::max<std::size_t>(4096, capacity_ * 4));
-        auto bigger = std::make_unique_for_overwrite<char[]>(grown);
-        if (pending_ > 0) std::memcpy(bigger.get(), block_.get(), pending_);
-        block_ = std::move(bigger);
-        capacity_ = grown;
+        growTo(std::min(fileBlockSize, std::max<std::size_t>(4096, capacity_ * 4)));
       }
       const std::size_t n = std::min(bytes.size(), capacity_ - pending_);
       std::memcpy(block_.get() + pending_, bytes.data(), n);
@@ -75,6 +78,13 @@ class OutputBlock {
       bytes.remove_prefix(n);
     }
     return true;
+  }
+
+  void growTo(std::size_t capacity) {
+    auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+    if (pending_ > 0) std::memcpy(bigger.get(), block_.get(), pending_);
+    block_ = std::move(bigger);
+    capacity_ = capacity;
   }
 
   std::unique_ptr<char[]> block_;

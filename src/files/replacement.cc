@@ -42,6 +42,9 @@ using E = ErrorNumber;
 // so that it stays within the host's limit on a name.
 constexpr std::size_t maxNameInTemporary = 200;
 constexpr int creationAttempts = 100;
+// What a rewrite is expected to add to the bytes read, for the first size
+// of its block.
+constexpr std::size_t rewriteHeadRoom = 512;
 constexpr char nameDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 
 constexpr int temporaryNameCharacters = 6;
@@ -109,6 +112,8 @@ Replacement::Replacement(const FileAccess& access, const FileSnapshot& snapshot,
     oldSize_ = snapshot.size;
   }
   makeReplacement(oldBytes_ != nullptr);
+  // A rewrite is about as long as what was read, and a little more.
+  block_.reserve(snapshot.bytes->size() + rewriteHeadRoom);
 }
 
 void Replacement::makeReplacement(bool mayWriteInPlace) {
