@@ -5,7 +5,8 @@
 
 namespace kelvndr {
 
-// A text: a value of 0 to 32767 bytes, each a code page 437 character.
+// A text: a value of 0 to 32767 bytes, in the encoding of the file it comes
+// from or goes to: code page 437, or UTF-8 for a UTF-8 file.
 using Text = std::string;
 
 }  // namespace kelvndr

@@ -7,7 +7,7 @@
 // progress still shows. On redirected output the bytes go out unchanged; on
 // a terminal bytes 128 to 255 and control bytes are shown as their code page
 // 437 glyphs, and text is written in colour 7 on colour 0 (no colour when
-// TERM is dumb or NO_COLOR is set).
+// TERM is unset, empty or dumb, or NO_COLOR is set and not empty).
 #pragma once
 
 #include <cstdint>
@@ -26,8 +26,8 @@ struct ConsoleInput {
 
 // Looks at standard input and output, puts a terminal on standard input into
 // single-key mode (without flushing typed-ahead keys) and installs the signal
-// handlers that restore it. Called by main before anything is shown; main
-// then starts the keyboard with what it returns.
+// handlers that restore it. Called by runKelvndr (app/program.cc) before
+// anything is shown; it then starts the keyboard with what this returns.
 ConsoleInput startConsole();
 
 // Writes out what is gathered, ends a line left open on a terminal (so the

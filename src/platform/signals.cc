@@ -1,5 +1,6 @@
 // Signal handling. Every handler does only async-signal-safe work: writes of
-// static buffers, tcsetattr, sigaction, raise.
+// static buffers, tcsetattr, sigaction, raise, and the file clean-up's raw
+// calls (write, ftruncate, fsync, unlink).
 #include "platform/signals.h"
 
 #include <signal.h>

@@ -14,8 +14,9 @@ namespace kelvndr {
 // terminal there is nothing to put back at a stop.
 void installSignalHandlers(bool jobControl = true);
 
-// A clean-up the fatal-signal handlers run before the process ends (the line
-// files drop a replacement in progress). Must be async-signal-safe.
+// A clean-up the fatal-signal handlers run before the process ends (the
+// clean-up registry undoes every change to a file under way). Must be
+// async-signal-safe.
 void setSignalCleanup(void (*cleanup)());
 
 // What the fatal-signal handlers write out before the terminal is put back

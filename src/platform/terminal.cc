@@ -7,7 +7,8 @@
 //   ESC [ 0 m                 the terminal's own colours back
 //   CR LF                     a line end
 // Nothing else: no cursor movement, no queries, no keypad or mouse modes.
-// No colour sequence at all when TERM is dumb or unset, or NO_COLOR is set.
+// No colour sequence at all when TERM is unset, empty or dumb, or NO_COLOR is
+// set and not empty.
 //
 // Sequences read, keys only (the whole table, with rxvt's and the Linux
 // console's forms, is at the top of console/key_decoder.cc):

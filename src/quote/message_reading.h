@@ -23,8 +23,9 @@ MessageFields headerFields(const LineStore& store, Encoding encoding = Encoding:
 FileSnapshot readMessage(LineFiles& files, const Text& fileName, const Text& typedName,
                          LineStore& store);
 
-// Asks whether to go on and waits for the answer. Enter: true; Esc or the
-// end of input: false. Other keys are ignored.
+// Asks whether to go on and waits for the answer. Enter: true; Esc, Ctrl-C
+// from a terminal (console/keyboard.h: the program then ends by SIGINT) or
+// the end of input: false. Other keys are ignored.
 bool userGoesOn();
 
 }  // namespace kelvndr

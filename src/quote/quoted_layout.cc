@@ -10,9 +10,10 @@ namespace kelvndr {
 
 namespace {
 
-// The fixed texts are made in one piece each: they are built on every run,
-// and a join a piece would cost more than the rest of a short message. They
-// are code page 437 bytes, written as their characters in a UTF-8 file.
+// The fixed texts are constant bytes, made when the program is compiled:
+// joined from pieces on every run they would cost more than the rest of a
+// short message. They are code page 437 bytes, put in the file's encoding
+// (inEncoding) as they are taken.
 
 // 20 blanks, a corner, 38 double lines and the other corner.
 constexpr std::size_t borderLength = 60;
