@@ -13,7 +13,7 @@ struct OpenRefusal {
   ErrorNumber number[3];  // reading, writing, appending
 };
 
-// Anything not listed is the last row: no handle left and the like.
+// Anything not listed gives otherOpenRefusal: no handle left and the like.
 constexpr OpenRefusal openRefusals[] = {
     // For writing the file is created: so its directory is missing.
     {ENOENT, {E::fileNotFound, E::pathNotFound, E::pathNotFound}},
