@@ -1,6 +1,6 @@
 // The line reader on arbitrary file bytes: the lines that openForReading,
 // atEnd and readLine give must be exactly those of the reading rules, taken
-// one byte at a time, whatever falls on the 512-byte block boundaries.
+// one byte at a time, wherever the line ends and NULs fall in the bytes.
 
 #include <cstdint>
 #include <optional>

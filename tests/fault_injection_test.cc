@@ -37,7 +37,7 @@ class FullDiskRewrite : public ::testing::TestWithParam<RewriteStage> {};
 constexpr std::size_t block = std::size_t{128} << 10;
 
 // The rewritten file is made 3 blocks and 100 bytes long, so that its last
-// block goes out at close.
+// block goes out at the commit.
 TEST_P(FullDiskRewrite, FailsWithDiskFullAndKeepsTheOldFile) {
   REQUIRE_ROOT();
   const RewriteStage& stage = GetParam();
@@ -69,7 +69,7 @@ TEST_P(FullDiskRewrite, FailsWithDiskFullAndKeepsTheOldFile) {
     EXPECT_TRUE(endsWith(run.output, "\r\n" + errorReport(61))) << run.output;
     EXPECT_EQ(readFile(disk.file("MSG.TXT")), bytes);
     // Whole blocks: the block that holds the first byte that finds no room
-    // goes out when the byte after it comes, or at close.
+    // goes out when the byte after it comes, or at the commit.
     const std::size_t sentWith = (freeBytes / block + 1) * block;
     if (sentWith >= size) {
       EXPECT_EQ(run.output, expected.console + errorReport(61));
@@ -102,9 +102,9 @@ void PrintTo(const StampStage& c, std::ostream* os) {
 
 class FullDiskStamp : public ::testing::TestWithParam<StampStage> {};
 
-// The stamp (two lines, under 512 bytes) goes out at close: it fails when it
-// needs a page that is not there, whether wholly or after some of its bytes
-// have filled the old file's last page.
+// The stamp (two lines, under 512 bytes) goes out at the commit: it fails
+// when it needs a page that is not there, whether wholly or after some of
+// its bytes have filled the old file's last page.
 TEST_P(FullDiskStamp, FailsWithDiskFullAndPutsTheFileBack) {
   REQUIRE_ROOT();
   const StampStage& stage = GetParam();

@@ -58,9 +58,9 @@ TEST_F(LineFilesTest, ReadsLinesByTheLineEndRules) {
       {"a 300-character line", s300 + "\r\n", {s300}},
       {"blanks and tabs kept", " \tA, \"B\" \t \r\n", {" \tA, \"B\" \t "}},
       {"high bytes kept", "\xb3\xff\x80\r\n", {"\xb3\xff\x80"}},
-      {"CR LF split by the 512-byte buffer", s511 + "\r\nZ", {s511, "Z"}},
-      {"CR ends the buffer, no LF follows", s511 + "\rZ\r\n", {s511, "Z"}},
-      {"EOF opens the second buffer", s511 + "\r\x1a" + "Q\r\n", {s511}},
+      {"CR LF as the 512th and 513th bytes", s511 + "\r\nZ", {s511, "Z"}},
+      {"CR as the 512th byte, no LF follows", s511 + "\rZ\r\n", {s511, "Z"}},
+      {"EOF mark as the 513th byte", s511 + "\r\x1a" + "Q\r\n", {s511}},
       // A file whose data holds an LF and no CR: an LF ends a line.
       {"LF file", "A\nB\n", {"A", "B"}},
       {"LF file, last line without line end", "A\n\nB", {"A", "", "B"}},
