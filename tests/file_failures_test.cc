@@ -286,7 +286,7 @@ TEST_F(SmallDiskTest, ARewriteThatFailsAtClosingLeavesTheOldFile) {
   writeFile("disk/msg.txt", "old\r\n");
   fill();
   files.openForWriting("DISK\\MSG.TXT", 2);
-  files.writeText(2, std::string(511, 'n'));  // still in the buffer
+  files.writeText(2, std::string(511, 'n'));  // still in the block, sent at the commit
   EXPECT_EQ(errorRaisedBy([&] { files.closeFile(2); }), 61);
   EXPECT_EQ(readFile("disk/msg.txt"), "old\r\n");
   EXPECT_EQ(dir.entries("disk"), (Lines{"filler", "msg.txt"}));

@@ -112,7 +112,7 @@ TEST_F(LineFilesTest, LinesUpToTheLimitAreReadWholeLongerOnesRaise5) {
 }
 
 TEST_F(LineFilesTest, ManyLinesAcrossBufferBoundariesComeBackExactly) {
-  // Line lengths that put line ends at every offset within the buffer.
+  // Random line lengths up to 700, so line ends fall at every kind of offset.
   Lines lines;
   std::string bytes;
   std::uint32_t seed = 12345;
@@ -151,7 +151,7 @@ TEST_F(LineFilesTest, WritingReplacesTheWholeContent) {
   files.writeText(2, "AB");
   files.writeLine(2, "CD");
   files.writeLine(2, "");
-  files.writeText(2, std::string(1500, 'z'));  // through the buffer several times
+  files.writeText(2, std::string(1500, 'z'));  // a long run after the short writes
   files.closeFile(2);
   EXPECT_EQ(readFile("MSG.TXT"), every + "ABCD\r\n\r\n" + std::string(1500, 'z'));
   EXPECT_EQ(dir.entries(), Lines{"MSG.TXT"});
