@@ -1,5 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
 
+#include "console/console.h"
+#include "failing_file_system.h"
 #include "file_access_for_tests.h"
 #include "quote/line_store.h"
 #include "quote/message_reading.h"
@@ -46,6 +51,46 @@ TEST(QuoteModeInProcess, AMessageChangedSinceItWasReadIsLeftAsItIs) {
             70);
   EXPECT_EQ(testing::readFile("MSG.TXT"), "one\r\ntwo\r\n");
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"MSG.TXT"});
+}
+
+// Standard output redirected to a device that fails every write from the
+// moment the rewritten file is in place (its folder synced): the job was
+// done, so the output is lost and the run is not failed, which would tell
+// the user the file was left as it was. In a child process, since the
+// console stays silent once its output has failed.
+TEST(QuoteModeInProcessDeathTest, AnOutputFaultOnceTheRewriteIsInPlaceFailsNothing) {
+  EXPECT_EXIT(
+      {
+        testing::ScratchDir dir;
+        testing::writeFile("MSG.TXT",
+                           "Msg\r\n--\r\nDate: 1\r\nFrom: A\r\nTo: B\r\nSubj: s\r\n"
+                           "--\r\nHello.\r\n");
+        int master = -1;
+        int slave = -1;
+        if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) _exit(10);
+        close(master);  // writing to the slave now fails with EIO
+        const int log = open("log", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (log < 0 || dup2(log, 1) < 0) _exit(11);
+        startConsole();  // on redirected output
+        testing::FailingFileSystem fs;
+        fs.beforeCall = [&](testing::Call kind) {
+          if (kind == testing::Call::syncDirectory) dup2(slave, 1);
+        };
+        LineFiles files(testing::accessThrough(fs));
+        LineStore store;
+        const FileSnapshot snapshot = readMessage(files, "MSG.TXT", "MSG.TXT", store);
+        files.closeFile(1);
+        const MessageFields fields = headerFields(store);
+        std::string expected;
+        for (const Text& line : quotedLines(store, fields)) expected += line + "\r\n";
+        const int raised = testing::errorRaisedBy([&] {
+          writeQuotedMessage(files, snapshot, store, fields);
+          flushConsole();  // as the trap does once the mode is done
+        });
+        if (raised != 0) _exit(20 + raised % 200);
+        _exit(testing::readFile("MSG.TXT") == expected ? 0 : 12);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

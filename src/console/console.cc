@@ -38,6 +38,7 @@ struct ConsoleState {
   bool colourPending = false;  // the current colours are not yet written
   bool colourApplied = false;  // the terminal shows the program's colours
   bool outputFaulted = false;  // a device fault: nothing more goes out
+  bool changeInPlace = false;  // the job's file is changed for good
   int column = 1;
 };
 
@@ -82,6 +83,7 @@ void checkWrite(int error) {
   if (error == EIO && !console.outputIsTerminal && !console.outputFaulted) {
     console.outputFaulted = true;
     dropGathered();
+    if (console.changeInPlace) return;
     raiseError(ErrorNumber::deviceIoError, Circumstance::consoleOutput, error);
   }
 }
@@ -360,6 +362,10 @@ void askQuestion(const Text& question) {
 
 void questionAnswered() {
   questionLength = 0;
+}
+
+void fileChangeIsInPlace() {
+  console.changeInPlace = true;
 }
 
 void flushConsole() {

@@ -65,6 +65,12 @@ void questionAnswered();
 // raises 57 once; after that nothing more goes out.
 void flushConsole();
 
+// Told once the job's change to its file is in place for good. A device
+// fault on redirected output can no longer keep the old file then, so from
+// this on it loses the output, as a full disk does, instead of failing a
+// job that was done.
+void fileChangeIsInPlace();
+
 // True when standard output is a terminal (not redirected).
 bool consoleOutputIsTerminal();
 

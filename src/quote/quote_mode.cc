@@ -97,6 +97,7 @@ void writeQuotedMessage(LineFiles& files, const FileSnapshot& snapshot, const Li
   // still be kept.
   flushConsole();
   files.commit(rewrittenFile);
+  fileChangeIsInPlace();
 
   setTextColours(7, 0);
   printLine(Text());

@@ -46,6 +46,7 @@ void runStampMode(LineFiles& files, const StampRequest& request) {
   // be undone.
   flushConsole();
   files.commit(stampedFile);
+  fileChangeIsInPlace();
 }
 
 }  // namespace kelvndr
