@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "raises.h"
 
@@ -52,6 +54,71 @@ TEST(LineStore, LinesInTheKeptBytesAreViewsOthersAreCopies) {
   bytes.reset();  // the store keeps them alive
   EXPECT_EQ(store.at(1), "two");
   EXPECT_EQ(store.at(2), "three");
+}
+
+// How the lines of one store lie in its bytes: each a view at `offset` of
+// `length` bytes, or, with offset -1, a copy of `copy`.
+struct StoredLine {
+  int offset;
+  int length;
+  const char* copy = "";
+};
+
+struct LayoutCase {
+  const char* name;
+  std::vector<StoredLine> lines;
+};
+
+TEST(LineStore, EveryLineReadsBackAsStoredHoweverTheLinesLieInTheBytes) {
+  std::string text;
+  for (int k = 0; k < 300; ++k) text += static_cast<char>('a' + k % 26);
+  const std::vector<LayoutCase> cases = {
+      {"CR LF lines", {{0, 5}, {7, 3}, {12, 1}}},
+      {"empty copies between", {{0, 5}, {-1, 0}, {-1, 0}, {11, 4}, {-1, 0}, {21, 2}}},
+      {"empty copies first", {{-1, 0}, {-1, 0}, {3, 4}}},
+      {"the first line not at the start", {{9, 4}, {15, 1}}},
+      {"31 bytes between", {{0, 2}, {33, 2}, {35, 1}}},
+      {"32 bytes between", {{0, 2}, {34, 2}, {36, 1}, {-1, 0}, {40, 5}}},
+      {"a line far into the bytes", {{0, 2}, {250, 20}, {272, 3}}},
+      {"a copy among views", {{0, 5}, {-1, 3, "xyz"}, {10, 4}, {-1, 0}, {16, 2}}},
+      {"a line before the one before it", {{20, 5}, {2, 5}, {27, 3}}},
+      {"the same bytes twice", {{4, 6}, {4, 6}, {12, 1}}},
+  };
+  for (const LayoutCase& layout : cases) {
+    SCOPED_TRACE(layout.name);
+    auto bytes = std::make_shared<const FileBytes>(FileBytes::of(text));
+    LineStore store;
+    store.keepAlive(bytes);
+    store.reserve(layout.lines.size());
+    for (const StoredLine& line : layout.lines) {
+      if (line.offset < 0) {
+        store.add(std::string(line.copy));
+      } else {
+        store.add(bytes->view().substr(static_cast<std::size_t>(line.offset),
+                                       static_cast<std::size_t>(line.length)));
+      }
+    }
+    ASSERT_EQ(store.count(), static_cast<int>(layout.lines.size()));
+    for (std::size_t k = 0; k < layout.lines.size(); ++k) {
+      SCOPED_TRACE(k + 1);
+      const StoredLine& line = layout.lines[k];
+      const int slot = static_cast<int>(k + 1);
+      if (line.offset < 0) {
+        EXPECT_EQ(store.at(slot), line.copy);
+        EXPECT_EQ(store.withLineEnd(slot, ""), "");
+        continue;
+      }
+      const std::string_view expected = bytes->view().substr(static_cast<std::size_t>(line.offset),
+                                                             static_cast<std::size_t>(line.length));
+      EXPECT_EQ(store.at(slot), expected);
+      EXPECT_EQ(store.at(slot).data(), expected.data());
+      const std::string_view end =
+          bytes->view().substr(static_cast<std::size_t>(line.offset + line.length), 2);
+      const std::string_view withEnd = store.withLineEnd(slot, end);
+      EXPECT_EQ(withEnd.data(), expected.data());
+      EXPECT_EQ(withEnd.size(), expected.size() + 2);
+    }
+  }
 }
 
 TEST(LineStore, StoringPastTheBudgetRaises14AndKeepsWhatWasStored) {

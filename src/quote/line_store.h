@@ -31,37 +31,65 @@ class LineStore {
 
   // Stores line as the slot after the last one filled. A view into the kept
   // bytes is kept as a view; any other is copied.
-  void add(std::string_view line);
+  void add(std::string_view line) {
+    if (wide_ || !addPacked(line)) addWide(line);
+  }
 
   // Slot k (1-based); the empty text for any slot that was never filled.
   std::string_view at(int slot) const {
-    if (slot < 1 || slot > count()) return {};
-    const Line& line = lines_[static_cast<std::size_t>(slot - 1)];
-    const char* base = line.copied ? copies_.data() : bytes_->data();
+    if (slot < 1 || slot > count_) return {};
+    const std::size_t index = static_cast<std::size_t>(slot - 1);
+    if (!wide_) {
+      const std::uint32_t packed = packed_[index];
+      if ((packed & packedEmptyCopy) != 0) return {copies_.data(), 0};
+      const std::uint32_t begin = packedBeginOf(index, packed);
+      return {base_ + begin, packedEndOf(packed) - begin};
+    }
+    const Line& line = lines_[index];
+    const char* base = line.copied ? copies_.data() : base_;
     return {base + line.offset, line.length};
+  }
+
+  // Whether slot k holds the empty text; the same as at(k).empty().
+  bool emptyAt(int slot) const {
+    if (slot < 1 || slot > count_) return true;
+    const std::size_t index = static_cast<std::size_t>(slot - 1);
+    if (!wide_) return (packed_[index] & packedEmptyCopy) != 0;
+    return lines_[index].length == 0;
   }
 
   // Slot k's line and the line end after it, where both stand in the kept
   // bytes just as `end` has it; empty otherwise (a copied line, a line end
   // of another form or none, a slot never filled).
   std::string_view withLineEnd(int slot, std::string_view end) const {
-    if (slot < 1 || slot > count()) return {};
-    const Line& line = lines_[static_cast<std::size_t>(slot - 1)];
-    if (line.copied) return {};
-    const std::size_t after = std::size_t{line.offset} + line.length;
-    if (bytes_->size() - after < end.size()) return {};
-    const char* const p = bytes_->data() + after;
+    if (slot < 1 || slot > count_) return {};
+    const std::size_t index = static_cast<std::size_t>(slot - 1);
+    std::size_t begin = 0;
+    std::size_t after = 0;
+    if (!wide_) {
+      const std::uint32_t packed = packed_[index];
+      if ((packed & packedEmptyCopy) != 0) return {};
+      begin = packedBeginOf(index, packed);
+      after = packedEndOf(packed);
+    } else {
+      const Line& line = lines_[index];
+      if (line.copied) return {};
+      begin = line.offset;
+      after = begin + line.length;
+    }
+    if (size_ - after < end.size()) return {};
+    const char* const p = base_ + after;
     for (std::size_t i = 0; i < end.size(); ++i) {
       if (p[i] != end[i]) return {};
     }
-    return {bytes_->data() + line.offset, line.length + end.size()};
+    return {base_ + begin, after - begin + end.size()};
   }
 
   // The number of slots filled.
-  int count() const { return static_cast<int>(lines_.size()); }
+  int count() const { return count_; }
 
   // Room for this many more lines, so that the table grows once.
-  void reserve(std::size_t lines) { lines_.reserve(lines_.size() + lines); }
+  void reserve(std::size_t lines);
 
  private:
   // A line: `length` bytes at `offset` of the kept bytes, or of the copies
@@ -72,9 +100,62 @@ class LineStore {
     std::uint32_t copied : 1;
   };
 
+  // While every line is a view into the kept bytes, in order and a few
+  // bytes apart (the line ends), or an empty copy, a line is held in half
+  // the room of a Line: where it ends, how far after the end of the line
+  // before it it begins, and whether it is an empty copy (which ends where
+  // the line before it ends). A large message's table is then half the
+  // size. The first line that does not fit so turns the table into Lines.
+  static constexpr int packedEndBits = 26;
+  static constexpr int packedGapBits = 5;
+  static constexpr std::uint32_t packedEndMask = (std::uint32_t{1} << packedEndBits) - 1;
+  static constexpr std::uint32_t packedGapLimit = std::uint32_t{1} << packedGapBits;
+  static constexpr std::uint32_t packedEmptyCopy = std::uint32_t{1} << 31;
+
+  static std::uint32_t packedEndOf(std::uint32_t packed) { return packed & packedEndMask; }
+
+  std::uint32_t packedBeginOf(std::size_t index, std::uint32_t packed) const {
+    const std::uint32_t before = index == 0 ? 0 : packedEndOf(packed_[index - 1]);
+    return before + ((packed >> packedEndBits) & (packedGapLimit - 1));
+  }
+
+  // Stores the line in the packed table if it fits there and the budget
+  // has room for it; false if not, with nothing stored.
+  bool addPacked(std::string_view line) {
+    const std::size_t cost = line.size() + lineOverhead;
+    if (cost > lineStoreBudget - budgetUsed_) return false;
+    const std::uint32_t before = packedEnd_;
+    if (line.empty()) {
+      packed_.push_back(packedEmptyCopy | before);
+    } else {
+      // Addresses as numbers: a line elsewhere gives a begin past the bytes.
+      const std::uintptr_t begin =
+          reinterpret_cast<std::uintptr_t>(line.data()) - reinterpret_cast<std::uintptr_t>(base_);
+      if (base_ == nullptr || begin > size_ || line.size() > size_ - begin) return false;
+      // The budget keeps every end below the limit; the check keeps that so.
+      if (begin < before || begin - before >= packedGapLimit || begin + line.size() > packedEndMask)
+        return false;
+      packed_.push_back(static_cast<std::uint32_t>(begin + line.size()) |
+                        static_cast<std::uint32_t>((begin - before) << packedEndBits));
+      packedEnd_ = static_cast<std::uint32_t>(begin + line.size());
+    }
+    budgetUsed_ += cost;
+    ++count_;
+    return true;
+  }
+  // Stores the line as a Line, turning the table into Lines first.
+  void addWide(std::string_view line);
+  void widen();
+
   std::shared_ptr<const FileBytes> bytes_;
+  const char* base_ = nullptr;  // bytes_'s data and size
+  std::size_t size_ = 0;
   std::string copies_;
+  std::vector<std::uint32_t> packed_;
   std::vector<Line> lines_;
+  bool wide_ = false;
+  std::uint32_t packedEnd_ = 0;  // where the last packed line ends
+  int count_ = 0;
   std::size_t budgetUsed_ = 0;
 };
 

@@ -47,7 +47,7 @@ void forEachCopyStep(const LineStore& store, Step&& step) {
   int index = firstMessageLine;
   // A step that meets an empty line drops it and writes the line after it.
   auto copyStep = [&] {
-    if (store.at(index).empty()) ++index;
+    if (store.emptyAt(index)) ++index;
     step(index);
     ++index;
   };
