@@ -13,6 +13,11 @@ inline constexpr char banner[] = "\xde\xb1\xdd Kelvander 1.0 \xde\xb1\xdd";
 inline const std::string marker = std::string(29, ' ') + banner;
 inline constexpr char question[] = "Press [Enter] To Continue Or [Esc] to Abort";
 inline constexpr char stampProgress[] = "Adding Your Name and the Date and Time Stamp....";
+// The quote box's borders in a code page 437 file: 20 blanks, a corner, 38
+// double lines and the other corner.
+inline const std::string boxTop = std::string(20, ' ') + "\xc9" + std::string(38, '\xcd') + "\xbb";
+inline const std::string boxBottom =
+    std::string(20, ' ') + "\xc8" + std::string(38, '\xcd') + "\xbc";
 
 inline constexpr char usageText[] =
     "\r\n"
@@ -34,19 +39,26 @@ inline std::string reportOnly(int number) {
   return "\r\n" + errorReport(number);
 }
 
+// The seven header lines of the message files the tests build, and the
+// three intro lines a quote makes of them.
+inline const std::vector<std::string> messageHeader = {"Msg #12 of 40       Conference: Hobbyists",
+                                                       "----------------------------------------",
+                                                       "Date: 12-18-2026 21:47",
+                                                       "From: Margaret Okafor",
+                                                       "To:   All",
+                                                       "Subj: re: winter swap meet",
+                                                       "----------------------------------------"};
+inline const std::vector<std::string> headerIntros = {
+    std::string(20, ' ') + "In A Message Written On 12-18-2026 21:47",
+    std::string(24, ' ') + "Regarding (RE: WINTER SWAP MEET)",
+    std::string(28, ' ') + "Margaret Okafor Wrote :"};
+
 // A message file: the seven header lines, then `body`, each line ended by
 // `lineEnd`.
 inline std::string messageFile(const std::vector<std::string>& body,
                                const std::string& lineEnd = "\r\n") {
-  static const char* const header[] = {"Msg #12 of 40       Conference: Hobbyists",
-                                       "----------------------------------------",
-                                       "Date: 12-18-2026 21:47",
-                                       "From: Margaret Okafor",
-                                       "To:   All",
-                                       "Subj: re: winter swap meet",
-                                       "----------------------------------------"};
   std::string bytes;
-  for (const char* line : header) bytes += line + lineEnd;
+  for (const std::string& line : messageHeader) bytes += line + lineEnd;
   for (const std::string& line : body) bytes += line + lineEnd;
   return bytes;
 }

@@ -12,9 +12,6 @@
 namespace kelvndr::testing {
 namespace {
 
-const std::string boxTop = std::string(20, ' ') + "\xc9" + std::string(38, '\xcd') + "\xbb";
-const std::string boxBottom = std::string(20, ' ') + "\xc8" + std::string(38, '\xcd') + "\xbc";
-
 const std::vector<std::string> header = {
     "Msg #12 of 40      Conference: Hobbyists",
     "----------------------------------------",

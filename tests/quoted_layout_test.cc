@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "expected_texts.h"
 #include "quote/line_store.h"
 #include "quote/message_reading.h"
 
@@ -88,18 +89,16 @@ TEST_F(QuotedLines, HeadIntroLinesBoxAndBottomAroundTheCopiedLines) {
   store.add("");
   store.add("See you there.");
   store.add("-- Ann");
-  const std::string top = std::string(20, ' ') + "\xc9" + std::string(38, '\xcd') + "\xbb";
-  const std::string bottom = std::string(20, ' ') + "\xc8" + std::string(38, '\xcd') + "\xbc";
   const std::vector<Text> expected = {
       processedMarker(),
       std::string(23, ' ') + "In A Message Written On 12-18-2026",
       std::string(29, ' ') + "Regarding (SWAP MEET)",
       std::string(32, ' ') + "Ann Lee Wrote :",
       "",
-      top,
+      testing::boxTop,
       "Hello all,",
       "See you there.",
-      bottom,
+      testing::boxBottom,
   };
   EXPECT_EQ(quotedLines(store, headerFields(store)), expected);
 }

@@ -25,8 +25,6 @@ std::string blanks(int count) {
 const std::string utf8Marker = blanks(29) + "▐▒▌ Kelvander 1.0 ▐▒▌";
 const std::string utf8BoxTop = blanks(20) + "╔" + repeated("═", 38) + "╗";
 const std::string utf8BoxBottom = blanks(20) + "╚" + repeated("═", 38) + "╝";
-const std::string cp437BoxTop = blanks(20) + "\xc9" + std::string(38, '\xcd') + "\xbb";
-const std::string cp437BoxBottom = blanks(20) + "\xc8" + std::string(38, '\xcd') + "\xbc";
 
 std::string joined(const std::vector<std::string>& lines, const std::string& lineEnd) {
   std::string bytes;
@@ -66,9 +64,9 @@ std::string quotedFile(const QuoteCase& c) {
   std::vector<std::string> lines = {c.utf8 ? utf8Marker : marker};
   lines.insert(lines.end(), c.intros.begin(), c.intros.end());
   lines.push_back("");
-  lines.push_back(c.utf8 ? utf8BoxTop : cp437BoxTop);
+  lines.push_back(c.utf8 ? utf8BoxTop : boxTop);
   lines.insert(lines.end(), c.box.begin(), c.box.end());
-  lines.push_back(c.utf8 ? utf8BoxBottom : cp437BoxBottom);
+  lines.push_back(c.utf8 ? utf8BoxBottom : boxBottom);
   return joined(lines, c.lineEnd);
 }
 
