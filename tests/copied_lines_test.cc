@@ -18,20 +18,6 @@
 namespace kelvndr::testing {
 namespace {
 
-const std::vector<std::string> header = {"Msg #12 of 40       Conference: Hobbyists",
-                                         "----------------------------------------",
-                                         "Date: 12-18-2026 21:47",
-                                         "From: Margaret Okafor",
-                                         "To:   All",
-                                         "Subj: re: winter swap meet",
-                                         "----------------------------------------"};
-const std::vector<std::string> intros = {
-    std::string(20, ' ') + "In A Message Written On 12-18-2026 21:47",
-    std::string(24, ' ') + "Regarding (RE: WINTER SWAP MEET)",
-    std::string(28, ' ') + "Margaret Okafor Wrote :"};
-const std::string boxTop = std::string(20, ' ') + "\xc9" + std::string(38, '\xcd') + "\xbb";
-const std::string boxBottom = std::string(20, ' ') + "\xc8" + std::string(38, '\xcd') + "\xbc";
-
 // 6000 lines of 60 characters: the rewritten file spans three blocks of
 // 128 KiB.
 constexpr int lineCount = 6000;
@@ -61,7 +47,7 @@ std::string messageOf(const CopiedLinesCase& c) {
     const auto line = c.lines.find(k);
     const auto end = c.ends.find(k);
     bytes += line != c.lines.end() ? line->second
-             : k <= 7              ? header[static_cast<std::size_t>(k - 1)]
+             : k <= 7              ? messageHeader[static_cast<std::size_t>(k - 1)]
                                    : numbered(k);
     bytes += end != c.ends.end() ? end->second : std::string(c.end);
   }
@@ -85,7 +71,7 @@ std::vector<std::string> boxOf(const CopiedLinesCase& c) {
 
 std::string quotedFileOf(const CopiedLinesCase& c) {
   std::vector<std::string> lines = {marker};
-  lines.insert(lines.end(), intros.begin(), intros.end());
+  lines.insert(lines.end(), headerIntros.begin(), headerIntros.end());
   lines.push_back("");
   lines.push_back(boxTop);
   const std::vector<std::string> box = boxOf(c);
