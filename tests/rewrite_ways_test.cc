@@ -72,9 +72,17 @@ TEST_P(KilledRewrite, LeavesTheMessageOldOrNewAndNoOtherName) {
     std::this_thread::sleep_for(wholeRun * moment / (moments + 1));
     run.sendSignal(SIGKILL);
     run.finish();
-    EXPECT_EQ(entriesOf(folder), std::vector<std::string>{"MSG.TXT"});
     const std::string now = readFile(path);
     EXPECT_TRUE(now == old || now == quoted) << "a message of " << now.size() << " bytes";
+    // The new file has a name only from its link to its rename: a kill in
+    // that instant leaves it whole and synced beside the old message.
+    // Anything else is litter.
+    std::vector<std::string> entries = entriesOf(folder);
+    if (entries.size() == 2 && entries[0].starts_with(".MSG.TXT.kelvndr-") && now == old &&
+        readFile(folder + "/" + entries[0]) == quoted) {
+      entries.erase(entries.begin());
+    }
+    EXPECT_EQ(entries, std::vector<std::string>{"MSG.TXT"});
     // Each moment judged by itself.
     for (const std::string& name : entriesOf(folder)) {
       if (name != "MSG.TXT") unlink((folder + "/" + name).c_str());
