@@ -95,5 +95,91 @@ TEST(LineEndCounter, BlocksCutAnywhereGiveTheAnswerOfTheWholeData) {
   }
 }
 
+// Data of random bytes, many of them line ends and NULs, of every length
+// around the cursor's 64-byte windows and the counter's 16-byte steps.
+std::string randomData(std::uint32_t& seed, std::size_t length, const std::string& alphabet) {
+  std::string data;
+  for (std::size_t i = 0; i < length; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    data += alphabet[(seed >> 16) % alphabet.size()];
+  }
+  return data;
+}
+
+TEST(LineEndCounter, TellsOfNulsAndBytesAbove127WhereverTheyStand) {
+  std::uint32_t seed = 77;
+  for (std::size_t length = 1; length <= 300; ++length) {
+    const std::string plain = randomData(seed, length, "ab\r\n");
+    for (std::size_t at : {std::size_t{0}, length / 2, length - 1}) {
+      for (const char odd : {'\0', '\x80', '\xff'}) {
+        std::string data = plain;
+        data[at] = odd;
+        SCOPED_TRACE(testing::Message()
+                     << "length " << length << ", byte " << int(odd) << " at " << at);
+        for (std::size_t cut : {std::size_t{1}, std::size_t{17}, length}) {
+          LineEndCounter counter;
+          for (std::size_t from = 0; from < length; from += cut)
+            counter.feed(std::string_view(data).substr(from, cut));
+          ASSERT_EQ(counter.sawNul(), odd == '\0');
+          ASSERT_EQ(counter.sawByteAbove127(), odd != '\0');
+        }
+      }
+    }
+    LineEndCounter counter;
+    counter.feed(plain);
+    ASSERT_FALSE(counter.sawNul());
+    ASSERT_FALSE(counter.sawByteAbove127());
+  }
+}
+
+// The cursor must give, line after line, exactly what nextLine gives.
+TEST(LineCursor, GivesTheLinesNextLineGives) {
+  std::uint32_t seed = 4242;
+  for (const LineEnds ends : {LineEnds::lf, LineEnds::crLf}) {
+    for (const bool holdsNul : {false, true}) {
+      const std::string alphabet = holdsNul ? "aa\r\n\0" : "aaaa\r\n";
+      for (std::size_t length = 0; length <= 400; ++length) {
+        const std::string data = randomData(seed, length, alphabet);
+        SCOPED_TRACE(testing::Message() << (ends == LineEnds::lf ? "LF" : "CR LF") << ", length "
+                                        << length << ", data " << testing::PrintToString(data));
+        LineCursor cursor(data, ends, holdsNul);
+        std::size_t from = 0;
+        while (from < data.size()) {
+          ASSERT_FALSE(cursor.atEnd());
+          const LineSpan expected = nextLine(data, from, ends, holdsNul);
+          const LineSpan got = cursor.next();
+          ASSERT_EQ(got.begin, expected.begin);
+          ASSERT_EQ(got.end, expected.end);
+          ASSERT_EQ(got.next, expected.next);
+          ASSERT_EQ(got.hasNul, expected.hasNul);
+          from = expected.next;
+        }
+        ASSERT_TRUE(cursor.atEnd());
+      }
+    }
+  }
+}
+
+// Long lines, line ends on the last byte of a window and on the first of
+// the next, and a last line without a line end.
+TEST(LineCursor, FindsLineEndsAtEveryPlaceOfItsWindows) {
+  for (const LineEnds ends : {LineEnds::lf, LineEnds::crLf}) {
+    const std::string end = ends == LineEnds::lf ? "\n" : "\r\n";
+    for (const std::size_t first : {0u, 1u, 62u, 63u, 64u, 65u, 127u, 128u, 200u}) {
+      const std::string data = std::string(first, 'x') + end + std::string(130, 'y') + end + "z";
+      LineCursor cursor(data, ends, false);
+      const LineSpan one = cursor.next();
+      const LineSpan two = cursor.next();
+      const LineSpan three = cursor.next();
+      EXPECT_EQ(one.end, first);
+      EXPECT_EQ(two.begin, first + end.size());
+      EXPECT_EQ(two.end - two.begin, 130u);
+      EXPECT_EQ(three.begin, data.size() - 1);
+      EXPECT_EQ(three.end, data.size());
+      EXPECT_TRUE(cursor.atEnd());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kelvndr

@@ -52,8 +52,13 @@ FileSnapshot FileReading::takeSnapshot() {
   const std::string_view data = dataOf(bytes->view());
   if (data.size() > mostBytesRead) raiseError(E::outOfStringSpace);
   snapshot.dataSize = data.size();
-  snapshot.lineEnds = lineEndsOf(data);
-  snapshot.encoding = encodingOf(data);
+  // One pass tells the line ends and whether the data holds a NUL or a
+  // byte above 127; only data that holds such a byte can be UTF-8.
+  LineEndCounter counter;
+  counter.feed(data);
+  snapshot.lineEnds = counter.lineEnds();
+  snapshot.dataHoldsNul = counter.sawNul();
+  snapshot.encoding = counter.sawByteAbove127() ? encodingOf(data) : Encoding::cp437;
   snapshot.bytes = std::move(bytes);
   return snapshot;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,9 +30,8 @@ struct LineReading {
 
   std::optional<FileReading> file;  // until the snapshot is taken
   std::optional<FileSnapshot> snapshot;
-  std::string_view data;  // the snapshot's data
-  std::size_t next = 0;   // where the next line starts
-  bool dataHoldsNul = false;
+  std::string_view data;            // the snapshot's data
+  std::optional<LineCursor> lines;  // at the next line of the data
   std::string lineWithoutNuls;
 };
 
@@ -44,7 +42,7 @@ void takeSnapshotOnce(LineReading& r) {
   r.snapshot = r.file->takeSnapshot();
   r.file.reset();
   r.data = r.snapshot->bytes->view().substr(0, r.snapshot->dataSize);
-  r.dataHoldsNul = std::memchr(r.data.data(), '\0', r.data.size()) != nullptr;
+  r.lines.emplace(r.data, r.snapshot->lineEnds, r.snapshot->dataHoldsNul);
 }
 
 }  // namespace
@@ -229,17 +227,16 @@ bool LineFiles::atEnd(int fileNumber) {
   auto* r = std::get_if<LineReading>(&openEntry(fileNumber).file);
   if (r == nullptr) raiseError(E::badFileMode);
   takeSnapshotOnce(*r);
-  return r->next >= r->data.size();
+  return r->lines->atEnd();
 }
 
 std::string_view LineFiles::readLineView(int fileNumber) {
   auto* r = std::get_if<LineReading>(&openEntry(fileNumber).file);
   if (r == nullptr) raiseError(E::inputPastEndOfFile);
   takeSnapshotOnce(*r);
-  if (r->next >= r->data.size()) raiseError(E::inputPastEndOfFile);
-  const LineSpan line = nextLine(r->data, r->next, r->snapshot->lineEnds, r->dataHoldsNul);
+  if (r->lines->atEnd()) raiseError(E::inputPastEndOfFile);
+  const LineSpan line = r->lines->next();
   if (lengthWithoutNuls(r->data, line) > longestLine) raiseError(E::illegalFunctionCall);
-  r->next = line.next;
   if (!line.hasNul) return r->data.substr(line.begin, line.end - line.begin);
   r->lineWithoutNuls.clear();
   appendWithoutNuls(r->data, line, r->lineWithoutNuls);

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kelvndr {
 
 namespace {
@@ -22,6 +26,28 @@ bool followsLineFeed(const char* lineStart, const char* at) {
   return at > lineStart && at[-1] == lineFeed;
 }
 
+constexpr std::size_t windowSize = 64;
+
+// Bit k set where p[k] is c, for the 64 bytes at p.
+template <char c>
+std::uint64_t marksOf(const char* p) {
+#if defined(__SSE2__)
+  const __m128i sought = _mm_set1_epi8(c);
+  std::uint64_t marks = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    marks |= static_cast<std::uint64_t>(
+                 static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, sought))))
+             << (16 * k);
+  }
+  return marks;
+#else
+  std::uint64_t marks = 0;
+  for (std::size_t k = 0; k < windowSize; ++k) marks |= std::uint64_t{p[k] == c} << k;
+  return marks;
+#endif
+}
+
 }  // namespace
 
 std::string_view dataOf(std::string_view bytes) {
@@ -35,51 +61,62 @@ LineEnds lineEndsOf(std::string_view data) {
   return counter.lineEnds();
 }
 
-// Sixteen bytes compared at once (a GCC and Clang vector; plain SSE2 on
-// x86-64): each lane of a comparison is 0 or 255, so subtracting it counts.
-using ByteLanes = unsigned char __attribute__((vector_size(16)));
-constexpr std::size_t laneCount = sizeof(ByteLanes);
-
 void LineEndCounter::feed(std::string_view block) {
   if (block.empty()) return;
   const auto* p = reinterpret_cast<const unsigned char*>(block.data());
   const std::size_t n = block.size();
-  returns_ += p[0] == carriageReturn;
-  lineFeeds_ += p[0] == lineFeed;
-  returnLineFeeds_ += endsInReturn_ && p[0] == lineFeed;
+  auto oneByte = [&](std::size_t at, bool afterReturn) {
+    balance_ += (p[at] == lineFeed && !afterReturn) - (p[at] == carriageReturn);
+  };
+  oneByte(0, endsInReturn_);
+  unsigned char lowest = p[0];
+  unsigned char highest = p[0];
   std::size_t at = 1;
-  // Counts in byte lanes, added up before any lane can pass 255.
+#if defined(__SSE2__)
+  // Sixteen bytes at a time. Each byte lane adds up its lone LFs less its
+  // CRs, which stays within -127..127 over a run of 127 steps; its lowest
+  // and highest byte tell of NULs and of bytes above 127.
+  constexpr std::size_t laneCount = 16;
+  const __m128i returns = _mm_set1_epi8(carriageReturn);
+  const __m128i lineFeeds = _mm_set1_epi8(lineFeed);
+  __m128i lowestLanes = _mm_set1_epi8(static_cast<char>(lowest));
+  __m128i highestLanes = lowestLanes;
   while (at + laneCount <= n) {
-    ByteLanes returns{};
-    ByteLanes lineFeeds{};
-    ByteLanes pairs{};
-    const std::size_t runEnd = std::min(n, at + 255 * laneCount);
+    __m128i balance = _mm_setzero_si128();
+    const std::size_t runEnd = std::min(n, at + 127 * laneCount);
     for (; at + laneCount <= runEnd; at += laneCount) {
-      ByteLanes here;
-      ByteLanes before;
-      std::memcpy(&here, p + at, laneCount);
-      std::memcpy(&before, p + at - 1, laneCount);
-      const auto isLineFeed = reinterpret_cast<ByteLanes>(here == lineFeed);
-      returns -= reinterpret_cast<ByteLanes>(here == carriageReturn);
-      lineFeeds -= isLineFeed;
-      pairs -= isLineFeed & reinterpret_cast<ByteLanes>(before == carriageReturn);
+      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+      const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at - 1));
+      const __m128i loneLineFeed =
+          _mm_andnot_si128(_mm_cmpeq_epi8(before, returns), _mm_cmpeq_epi8(here, lineFeeds));
+      // Comparisons give -1 for true.
+      balance = _mm_add_epi8(balance, _mm_sub_epi8(_mm_cmpeq_epi8(here, returns), loneLineFeed));
+      lowestLanes = _mm_min_epu8(lowestLanes, here);
+      highestLanes = _mm_max_epu8(highestLanes, here);
     }
-    for (std::size_t lane = 0; lane < laneCount; ++lane) {
-      returns_ += returns[lane];
-      lineFeeds_ += lineFeeds[lane];
-      returnLineFeeds_ += pairs[lane];
-    }
+    alignas(16) signed char lanes[laneCount];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), balance);
+    for (const signed char lane : lanes) balance_ += lane;
   }
+  alignas(16) unsigned char lows[laneCount];
+  alignas(16) unsigned char highs[laneCount];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lows), lowestLanes);
+  _mm_store_si128(reinterpret_cast<__m128i*>(highs), highestLanes);
+  lowest = *std::min_element(lows, lows + laneCount);
+  highest = *std::max_element(highs, highs + laneCount);
+#endif
   for (; at < n; ++at) {
-    returns_ += p[at] == carriageReturn;
-    lineFeeds_ += p[at] == lineFeed;
-    returnLineFeeds_ += p[at] == lineFeed && p[at - 1] == carriageReturn;
+    oneByte(at, p[at - 1] == carriageReturn);
+    lowest = std::min(lowest, p[at]);
+    highest = std::max(highest, p[at]);
   }
   endsInReturn_ = p[n - 1] == carriageReturn;
+  sawNul_ = sawNul_ || lowest == 0;
+  sawByteAbove127_ = sawByteAbove127_ || highest > 127;
 }
 
 LineEnds LineEndCounter::lineEnds() const {
-  return lineFeeds_ - returnLineFeeds_ > returns_ ? LineEnds::lf : LineEnds::crLf;
+  return balance_ > 0 ? LineEnds::lf : LineEnds::crLf;
 }
 
 std::string_view lineEndBytes(LineEnds ends) {
@@ -116,6 +153,63 @@ LineSpan nextLine(std::string_view data, std::size_t from, LineEnds ends, bool d
   }
   const bool hasNul = dataHoldsNul && find(start, end, '\0') != nullptr;
   return {from, static_cast<std::size_t>(end - data.data()), next, hasNul};
+}
+
+LineCursor::LineCursor(std::string_view data, LineEnds ends, bool dataHoldsNul)
+    : data_(data), ends_(ends), dataHoldsNul_(dataHoldsNul) {
+  if (data_.empty()) return;
+  found_ = data_.size() >= windowSize ? marksAt(0) : marksAtLast(0);
+}
+
+std::uint64_t LineCursor::marksAt(std::size_t at) const {
+  const char* p = data_.data() + at;
+  return ends_ == LineEnds::lf ? marksOf<lineFeed>(p) : marksOf<carriageReturn>(p);
+}
+
+// The last bytes are looked at in a copy, which no line end follows.
+std::uint64_t LineCursor::marksAtLast(std::size_t at) const {
+  char last[windowSize] = {};
+  std::memcpy(last, data_.data() + at, data_.size() - at);
+  return ends_ == LineEnds::lf ? marksOf<lineFeed>(last) : marksOf<carriageReturn>(last);
+}
+
+LineSpan LineCursor::next() {
+  // The cursor's state is worked on in locals: a byte of the data read
+  // through a char pointer could otherwise be taken to change it.
+  const char* const bytes = data_.data();
+  const std::size_t size = data_.size();
+  const bool lfFile = ends_ == LineEnds::lf;
+  std::size_t window = window_;
+  std::uint64_t found = found_;
+  const std::size_t from = next_;
+  std::size_t end = size;
+  std::size_t after = size;
+  for (;;) {
+    while (found == 0 && size - window > windowSize) {
+      window += windowSize;
+      found = size - window >= windowSize ? marksAt(window) : marksAtLast(window);
+    }
+    if (found == 0) break;
+    const std::size_t at = window + static_cast<std::size_t>(__builtin_ctzll(found));
+    found &= found - 1;
+    if (lfFile) {
+      // A CR right before the LF belongs to the line end.
+      end = at > from && bytes[at - 1] == carriageReturn ? at - 1 : at;
+      after = at + 1;
+      break;
+    }
+    // A CR that follows a line feed is a character: look for the next one.
+    if (followsLineFeed(bytes + from, bytes + at)) continue;
+    end = at;
+    after = at + 1;
+    if (after < size && bytes[after] == lineFeed) ++after;
+    break;
+  }
+  window_ = window;
+  found_ = found;
+  next_ = after;
+  const bool hasNul = dataHoldsNul_ && find(bytes + from, bytes + end, '\0') != nullptr;
+  return {from, end, after, hasNul};
 }
 
 std::size_t lengthWithoutNuls(std::string_view data, const LineSpan& line) {

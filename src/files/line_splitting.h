@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace kelvndr {
@@ -27,16 +28,21 @@ LineEnds lineEndsOf(std::string_view data);
 
 // Which rules data read in blocks follows: each block is fed in order, the
 // last one up to the end of the data, and then the answer is asked for.
+// The same pass also notes whether the data holds a NUL or a byte above
+// 127, so that a reader of the data needs no pass of its own to learn
+// that none is there.
 class LineEndCounter {
  public:
   void feed(std::string_view block);
   LineEnds lineEnds() const;
+  bool sawNul() const { return sawNul_; }
+  bool sawByteAbove127() const { return sawByteAbove127_; }
 
  private:
-  std::size_t returns_ = 0;
-  std::size_t lineFeeds_ = 0;
-  std::size_t returnLineFeeds_ = 0;  // LFs right after a CR
-  bool endsInReturn_ = false;        // the last byte fed was a CR
+  std::int64_t balance_ = 0;   // lone LFs less CRs
+  bool endsInReturn_ = false;  // the last byte fed was a CR
+  bool sawNul_ = false;
+  bool sawByteAbove127_ = false;
 };
 
 // The bytes that end a line written to a file of these line ends.
@@ -54,6 +60,34 @@ struct LineSpan {
 // The line that starts at `from` (below data.size()). Data known to hold no
 // NUL needs no look for one in each line.
 LineSpan nextLine(std::string_view data, std::size_t from, LineEnds ends, bool dataHoldsNul = true);
+
+// The lines of the data from its start, one after another, each the one
+// nextLine gives: the bytes that may end a line are found 64 at a time, so
+// that a short line costs no search of its own.
+//
+//   LineCursor lines(data, ends, holdsNul);
+//   while (!lines.atEnd()) use(lines.next());
+class LineCursor {
+ public:
+  LineCursor(std::string_view data, LineEnds ends, bool dataHoldsNul);
+
+  bool atEnd() const { return next_ >= data_.size(); }
+  // The line at the cursor, which then moves past it; only when not atEnd.
+  LineSpan next();
+
+ private:
+  std::uint64_t marksAt(std::size_t at) const;
+  std::uint64_t marksAtLast(std::size_t at) const;
+
+  std::string_view data_;
+  LineEnds ends_;
+  bool dataHoldsNul_;
+  std::size_t next_ = 0;
+  std::size_t window_ = 0;  // where the 64 bytes that found_ marks start
+  // Bit k: byte window_ + k may end a line (an LF in an LF file, a CR in
+  // the other) and is not yet passed.
+  std::uint64_t found_ = 0;
+};
 
 // The number of bytes of the line once its NULs are dropped.
 std::size_t lengthWithoutNuls(std::string_view data, const LineSpan& line);
