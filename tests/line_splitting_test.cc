@@ -106,12 +106,12 @@ std::string randomData(std::uint32_t& seed, std::size_t length, const std::strin
   return data;
 }
 
-TEST(LineEndCounter, TellsOfNulsAndBytesAbove127WhereverTheyStand) {
+TEST(LineEndCounter, TellsOfNulsBytesAbove127AndByte26WhereverTheyStand) {
   std::uint32_t seed = 77;
   for (std::size_t length = 1; length <= 300; ++length) {
     const std::string plain = randomData(seed, length, "ab\r\n");
     for (std::size_t at : {std::size_t{0}, length / 2, length - 1}) {
-      for (const char odd : {'\0', '\x80', '\xff'}) {
+      for (const char odd : {'\0', '\x80', '\xff', '\x1a'}) {
         std::string data = plain;
         data[at] = odd;
         SCOPED_TRACE(testing::Message()
@@ -121,7 +121,8 @@ TEST(LineEndCounter, TellsOfNulsAndBytesAbove127WhereverTheyStand) {
           for (std::size_t from = 0; from < length; from += cut)
             counter.feed(std::string_view(data).substr(from, cut));
           ASSERT_EQ(counter.sawNul(), odd == '\0');
-          ASSERT_EQ(counter.sawByteAbove127(), odd != '\0');
+          ASSERT_EQ(counter.sawByteAbove127(), (odd & 0x80) != 0);
+          ASSERT_EQ(counter.sawEndOfFileByte(), odd == '\x1a');
         }
       }
     }
@@ -129,6 +130,7 @@ TEST(LineEndCounter, TellsOfNulsAndBytesAbove127WhereverTheyStand) {
     counter.feed(plain);
     ASSERT_FALSE(counter.sawNul());
     ASSERT_FALSE(counter.sawByteAbove127());
+    ASSERT_FALSE(counter.sawEndOfFileByte());
   }
 }
 

@@ -49,13 +49,19 @@ FileSnapshot FileReading::takeSnapshot() {
   snapshot.size = have <= mostBytesRead
                       ? static_cast<host::FileOffset>(have)
                       : std::max(sizeWhenOpened, static_cast<host::FileOffset>(have));
-  const std::string_view data = dataOf(bytes->view());
-  if (data.size() > mostBytesRead) raiseError(E::outOfStringSpace);
-  snapshot.dataSize = data.size();
-  // One pass tells the line ends and whether the data holds a NUL or a
-  // byte above 127; only data that holds such a byte can be UTF-8.
+  // One pass tells the line ends and whether the bytes hold a NUL, a byte
+  // above 127 (only then can they be UTF-8) or a byte 26, before which
+  // the data ends: then the data alone is counted again.
+  std::string_view data = bytes->view();
   LineEndCounter counter;
   counter.feed(data);
+  if (counter.sawEndOfFileByte()) {
+    data = dataOf(data);
+    counter = LineEndCounter();
+    counter.feed(data);
+  }
+  if (data.size() > mostBytesRead) raiseError(E::outOfStringSpace);
+  snapshot.dataSize = data.size();
   snapshot.lineEnds = counter.lineEnds();
   snapshot.dataHoldsNul = counter.sawNul();
   snapshot.encoding = counter.sawByteAbove127() ? encodingOf(data) : Encoding::cp437;

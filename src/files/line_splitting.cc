@@ -67,43 +67,53 @@ void LineEndCounter::feed(std::string_view block) {
   const std::size_t n = block.size();
   auto oneByte = [&](std::size_t at, bool afterReturn) {
     balance_ += (p[at] == lineFeed && !afterReturn) - (p[at] == carriageReturn);
+    sawEndOfFileByte_ = sawEndOfFileByte_ || p[at] == endOfFileByte;
   };
   oneByte(0, endsInReturn_);
   unsigned char lowest = p[0];
   unsigned char highest = p[0];
   std::size_t at = 1;
 #if defined(__SSE2__)
-  // Sixteen bytes at a time. Each byte lane adds up its lone LFs less its
-  // CRs, which stays within -127..127 over a run of 127 steps; its lowest
-  // and highest byte tell of NULs and of bytes above 127.
-  constexpr std::size_t laneCount = 16;
+  // Thirty-two bytes a step, in two halves. Each byte lane adds up its lone
+  // LFs less its CRs, which stays within -126..126 over a run of 63 steps;
+  // its lowest and highest byte tell of NULs and of bytes above 127, and
+  // another lane notes a byte 26.
+  constexpr std::size_t half = 16;
+  constexpr std::size_t step = 2 * half;
   const __m128i returns = _mm_set1_epi8(carriageReturn);
   const __m128i lineFeeds = _mm_set1_epi8(lineFeed);
   __m128i lowestLanes = _mm_set1_epi8(static_cast<char>(lowest));
   __m128i highestLanes = lowestLanes;
-  while (at + laneCount <= n) {
+  const __m128i endsOfFile = _mm_set1_epi8(endOfFileByte);
+  __m128i endOfFileLanes = _mm_setzero_si128();
+  // Comparisons give -1 for true.
+  auto balanceOf = [&](const unsigned char* bytes) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes - 1));
+    const __m128i loneLineFeed =
+        _mm_andnot_si128(_mm_cmpeq_epi8(before, returns), _mm_cmpeq_epi8(here, lineFeeds));
+    lowestLanes = _mm_min_epu8(lowestLanes, here);
+    highestLanes = _mm_max_epu8(highestLanes, here);
+    endOfFileLanes = _mm_or_si128(endOfFileLanes, _mm_cmpeq_epi8(here, endsOfFile));
+    return _mm_sub_epi8(_mm_cmpeq_epi8(here, returns), loneLineFeed);
+  };
+  while (at + step <= n) {
     __m128i balance = _mm_setzero_si128();
-    const std::size_t runEnd = std::min(n, at + 127 * laneCount);
-    for (; at + laneCount <= runEnd; at += laneCount) {
-      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-      const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at - 1));
-      const __m128i loneLineFeed =
-          _mm_andnot_si128(_mm_cmpeq_epi8(before, returns), _mm_cmpeq_epi8(here, lineFeeds));
-      // Comparisons give -1 for true.
-      balance = _mm_add_epi8(balance, _mm_sub_epi8(_mm_cmpeq_epi8(here, returns), loneLineFeed));
-      lowestLanes = _mm_min_epu8(lowestLanes, here);
-      highestLanes = _mm_max_epu8(highestLanes, here);
+    const std::size_t runEnd = std::min(n, at + 63 * step);
+    for (; at + step <= runEnd; at += step) {
+      balance = _mm_add_epi8(balance, _mm_add_epi8(balanceOf(p + at), balanceOf(p + at + half)));
     }
-    alignas(16) signed char lanes[laneCount];
+    alignas(16) signed char lanes[half];
     _mm_store_si128(reinterpret_cast<__m128i*>(lanes), balance);
     for (const signed char lane : lanes) balance_ += lane;
   }
-  alignas(16) unsigned char lows[laneCount];
-  alignas(16) unsigned char highs[laneCount];
+  alignas(16) unsigned char lows[half];
+  alignas(16) unsigned char highs[half];
   _mm_store_si128(reinterpret_cast<__m128i*>(lows), lowestLanes);
   _mm_store_si128(reinterpret_cast<__m128i*>(highs), highestLanes);
-  lowest = *std::min_element(lows, lows + laneCount);
-  highest = *std::max_element(highs, highs + laneCount);
+  lowest = *std::min_element(lows, lows + half);
+  highest = *std::max_element(highs, highs + half);
+  sawEndOfFileByte_ = sawEndOfFileByte_ || _mm_movemask_epi8(endOfFileLanes) != 0;
 #endif
   for (; at < n; ++at) {
     oneByte(at, p[at - 1] == carriageReturn);

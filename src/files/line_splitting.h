@@ -28,21 +28,23 @@ LineEnds lineEndsOf(std::string_view data);
 
 // Which rules data read in blocks follows: each block is fed in order, the
 // last one up to the end of the data, and then the answer is asked for.
-// The same pass also notes whether the data holds a NUL or a byte above
-// 127, so that a reader of the data needs no pass of its own to learn
-// that none is there.
+// The same pass also notes whether the bytes fed hold a NUL, a byte above
+// 127 or a byte 26, so that a reader of them needs no pass of its own to
+// learn that none is there.
 class LineEndCounter {
  public:
   void feed(std::string_view block);
   LineEnds lineEnds() const;
   bool sawNul() const { return sawNul_; }
   bool sawByteAbove127() const { return sawByteAbove127_; }
+  bool sawEndOfFileByte() const { return sawEndOfFileByte_; }
 
  private:
   std::int64_t balance_ = 0;   // lone LFs less CRs
   bool endsInReturn_ = false;  // the last byte fed was a CR
   bool sawNul_ = false;
   bool sawByteAbove127_ = false;
+  bool sawEndOfFileByte_ = false;
 };
 
 // The bytes that end a line written to a file of these line ends.
