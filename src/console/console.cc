@@ -93,7 +93,7 @@ void writeOut(const char* bytes, std::size_t size) {
   checkWrite(gatherOutput(bytes, size));
 }
 
-void writeOut(const Text& t) {
+void writeOut(std::string_view t) {
   writeOut(t.data(), t.size());
 }
 
@@ -116,7 +116,7 @@ void appendGlyph(Text& out, unsigned char b) {
   }
 }
 
-Text shownOnTerminal(const Text& t) {
+Text shownOnTerminal(std::string_view t) {
   Text out;
   for (const char c : t) appendGlyph(out, static_cast<unsigned char>(c));
   return out;
@@ -134,7 +134,7 @@ void startTerminalOutput(Text& out) {
 
 // How many columns an item takes: one per byte, or on a UTF-8 terminal one
 // per typed character.
-std::size_t columnsOf(const Text& t, bool asTyped) {
+std::size_t columnsOf(std::string_view t, bool asTyped) {
   if (!asTyped) return t.size();
   const auto* p = reinterpret_cast<const unsigned char*>(t.data());
   std::size_t columns = 0;
@@ -145,7 +145,7 @@ std::size_t columnsOf(const Text& t, bool asTyped) {
   return columns;
 }
 
-void writeCharacters(const Text& t, bool asTyped) {
+void writeCharacters(std::string_view t, bool asTyped) {
   if (!console.outputIsTerminal) {
     writeOut(t);
     console.column += static_cast<int>(t.size());
@@ -162,7 +162,7 @@ void writeCharacters(const Text& t, bool asTyped) {
     }
     const std::size_t typed = asTyped ? utf8CharacterLength(p + i, t.size() - i) : 0;
     if (typed > 0) {
-      out.append(t, i, typed);
+      out.append(t.substr(i, typed));
       i += typed;
     } else {
       appendGlyph(out, p[i]);
@@ -177,7 +177,7 @@ void writeCharacters(const Text& t, bool asTyped) {
 constexpr int dotBatch = 256;
 int pendingDots = 0;
 
-void writeItem(const Text& t, bool asTyped = false);
+void writeItem(std::string_view t, bool asTyped = false);
 void endLine();
 
 void printDots(int count) {
@@ -218,7 +218,7 @@ void endLine() {
   terminalLineOpen = 0;
 }
 
-void writeItem(const Text& t, bool asTyped) {
+void writeItem(std::string_view t, bool asTyped) {
   showPendingDots();
   const std::size_t length = columnsOf(t, asTyped);
   const int room = lineWidth - (console.column - 1);
@@ -294,7 +294,7 @@ void stopConsole() {
   restoreTerminalSettings();
 }
 
-void printText(const Text& t) {
+void printText(std::string_view t) {
   writeItem(t);
   afterItem();
 }
@@ -303,18 +303,18 @@ void printProgressDot() {
   if (++pendingDots == dotBatch) showPendingDots();
 }
 
-void printLine(const Text& t) {
+void printLine(std::string_view t) {
   writeItem(t);
   endLine();
   afterItem();
 }
 
-void printTypedText(const Text& t) {
+void printTypedText(std::string_view t) {
   writeItem(t, console.outputIsTerminal && console.utf8);
   afterItem();
 }
 
-void printPlainLines(const Text& lines) {
+void printPlainLines(std::string_view lines) {
   showPendingDots();
   writeOut(lines);
   console.column = 1;
@@ -338,7 +338,7 @@ void printNumber(std::int16_t value) {
   afterItem();
 }
 
-void askQuestion(const Text& question) {
+void askQuestion(std::string_view question) {
   printLine(question);
   questionAnswered();
   int fd = -1;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "base/vocabulary.h"
 
@@ -36,29 +37,29 @@ ConsoleInput startConsole();
 // Called by endProgram.
 void stopConsole();
 
-void printText(const Text& t);
+void printText(std::string_view t);
 // The same as printText("."), for the progress dot of one step of the
 // work: a long file shows one a line, so they are counted and go out
 // together, before anything else is printed.
 void printProgressDot();
-void printLine(const Text& t);
+void printLine(std::string_view t);
 void printNumber(std::int16_t value);
 
 // As printText, for a text the user typed (a name from the command line):
 // on a UTF-8 terminal its UTF-8 characters are shown as typed, each taking
 // one column, and only bytes that form no character are shown as code page
 // 437; elsewhere exactly as printText.
-void printTypedText(const Text& t);
+void printTypedText(std::string_view t);
 
 // Writes lines that end with LF alone, as they are: no glyphs, no colours,
 // no fit rule. For --help and --version, which Linux tools answer so.
-void printPlainLines(const Text& lines);
+void printPlainLines(std::string_view lines);
 
 // Prints the question as printLine does. When standard input is a terminal
 // and standard output is not, it is also shown on standard error where that
 // is a terminal, so the user sees what is asked. Until questionAnswered, a
 // continue after a stop shows it on the terminal again.
-void askQuestion(const Text& question);
+void askQuestion(std::string_view question);
 void questionAnswered();
 
 // Writes out what is gathered now. A device fault on redirected output
