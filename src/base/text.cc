@@ -46,28 +46,28 @@ int textLength(const Text& t) {
   return static_cast<int>(t.size());
 }
 
-Text leftPart(const Text& t, int count) {
+Text leftPart(std::string_view t, int count) {
   if (count < 0) raiseError(ErrorNumber::illegalFunctionCall);
-  return t.substr(0, static_cast<std::size_t>(count));
+  return Text(t.substr(0, static_cast<std::size_t>(count)));
 }
 
-Text midPart(const Text& t, int start, int count) {
+Text midPart(std::string_view t, int start, int count) {
   if (count < 0 || start < 1) raiseError(ErrorNumber::illegalFunctionCall);
   if (static_cast<std::size_t>(start) > t.size()) return Text();
-  return t.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count));
+  return Text(t.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count)));
 }
 
-Text trimTrailingBlanks(const Text& t) {
+Text trimTrailingBlanks(Text t) {
   const std::size_t last = t.find_last_not_of(' ');
-  return last == Text::npos ? Text() : t.substr(0, last + 1);
+  t.erase(last == Text::npos ? 0 : last + 1);
+  return t;
 }
 
-Text upperCase(const Text& t) {
-  Text upper = t;
-  for (char& c : upper) {
+Text upperCase(Text t) {
+  for (char& c : t) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   }
-  return upper;
+  return t;
 }
 
 Text blanks(int count) {

@@ -7,6 +7,8 @@
 // (std::bad_alloc is taken as 14 by the error trap).
 #pragma once
 
+#include <string_view>
+
 #include "base/vocabulary.h"
 #include "platform/clock.h"
 
@@ -19,10 +21,12 @@ bool textEquals(const Text& a, const Text& b);
 Text joinText(const Text& a, const Text& b);
 Text charText(int code);
 int textLength(const Text& t);
-Text leftPart(const Text& t, int count);
-Text midPart(const Text& t, int start, int count);
-Text trimTrailingBlanks(const Text& t);
-Text upperCase(const Text& t);
+Text leftPart(std::string_view t, int count);
+Text midPart(std::string_view t, int start, int count);
+// These two change a text given to them: one handed over whole (a
+// temporary, or moved) is not copied.
+Text trimTrailingBlanks(Text t);
+Text upperCase(Text t);
 Text blanks(int count);
 Text repeatChar(int count, int code);
 int half(int value);

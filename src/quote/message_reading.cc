@@ -1,6 +1,7 @@
 #include "quote/message_reading.h"
 
 #include <optional>
+#include <utility>
 
 #include "base/text.h"
 #include "base/utf8_text.h"
@@ -26,7 +27,7 @@ Text headerField(const LineStore& store, int slot, Encoding encoding) {
   const std::string_view line = store.at(slot);
   if (encoding == Encoding::utf8)
     return trimTrailingBlanks(leftColumns(afterCharacters(line, skippedCharacters), fieldColumns));
-  return trimTrailingBlanks(midPart(Text(line), skippedCharacters + 1, fieldColumns));
+  return trimTrailingBlanks(midPart(line, skippedCharacters + 1, fieldColumns));
 }
 
 }  // namespace
@@ -35,8 +36,9 @@ MessageFields headerFields(const LineStore& store, Encoding encoding) {
   MessageFields fields;
   fields.encoding = encoding;
   fields.author = headerField(store, 4, encoding);
-  const Text subject = headerField(store, 6, encoding);
-  fields.subject = encoding == Encoding::utf8 ? upperCaseUtf8(subject) : upperCase(subject);
+  Text subject = headerField(store, 6, encoding);
+  fields.subject =
+      encoding == Encoding::utf8 ? upperCaseUtf8(subject) : upperCase(std::move(subject));
   fields.date = headerField(store, 3, encoding);
   return fields;
 }
