@@ -255,6 +255,14 @@ Text inEncoding(std::string_view cp437, Encoding encoding) {
   return encoding == Encoding::utf8 ? utf8FromCp437(cp437) : Text(cp437);
 }
 
+void appendInEncoding(Text& out, std::string_view cp437, Encoding encoding) {
+  if (encoding == Encoding::utf8) {
+    out += utf8FromCp437(cp437);
+  } else {
+    out += cp437;
+  }
+}
+
 int characterColumns(char32_t c) {
   const auto codePoint = static_cast<utf8proc_int32_t>(c);
   const utf8proc_category_t category = utf8proc_category(codePoint);
@@ -310,8 +318,12 @@ Text upperCaseUtf8(std::string_view utf8) {
 }
 
 Text centreIn(const Text& t, Encoding encoding) {
-  if (encoding == Encoding::cp437) return centre(t);
-  return joinText(blanks(half(lineWidth - textColumns(t))), t);
+  return joinText(blanks(centringBlanks(t, encoding)), t);
+}
+
+int centringBlanks(std::string_view t, Encoding encoding) {
+  const int width = encoding == Encoding::utf8 ? textColumns(t) : static_cast<int>(t.size());
+  return half(lineWidth - width);
 }
 
 }  // namespace kelvndr

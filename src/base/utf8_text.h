@@ -49,6 +49,8 @@ Encoding encodingOfByWords(std::string_view data);
 // Fixed program texts are code page 437; in a UTF-8 file each byte above
 // 127 is written as the character it stands for.
 Text inEncoding(std::string_view cp437, Encoding encoding);
+// The same, added to the end of `out`.
+void appendInEncoding(Text& out, std::string_view cp437, Encoding encoding);
 
 // The columns of one character, and of a UTF-8 text.
 int characterColumns(char32_t c);
@@ -70,5 +72,7 @@ Text upperCaseUtf8(std::string_view utf8);
 // of (80 - the columns of t) blanks in front of t (5 when t takes more than
 // 81 columns).
 Text centreIn(const Text& t, Encoding encoding);
+// How many blanks the rule puts in front of t; below 0 for a text too wide.
+int centringBlanks(std::string_view t, Encoding encoding);
 
 }  // namespace kelvndr

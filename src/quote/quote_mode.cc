@@ -62,7 +62,7 @@ void runQuoteMode(LineFiles& files, const Text& fileName, const Text& typedName)
   printLine(" Is Ready To Be Quoted");
   files.closeFile(messageFile);
 
-  if (textEquals(Text(store.at(1)), processedMarker(encoding))) {
+  if (isProcessedMarker(store.at(1), encoding)) {
     printLine(Text());
     printLine("This Is A Message Written By You That Is Already Kelvandered");
     return;
@@ -73,26 +73,25 @@ void runQuoteMode(LineFiles& files, const Text& fileName, const Text& typedName)
 void writeQuotedMessage(LineFiles& files, const FileSnapshot& snapshot, const LineStore& store,
                         const MessageFields& fields) {
   files.openForRewriting(snapshot, rewrittenFile);
-  const std::vector<Text> head = headLines(fields);
-  const Text bottom = boxBottom(fields.encoding);
+  const QuoteFrame frame(fields);
 
   // The banner line and the intro lines, a dot each; the empty line after.
   printLine(Text());
   printText("Writing New Headers ");
   for (std::size_t i = 0; i <= introLines; ++i) {
-    files.writeLine(rewrittenFile, head[i]);
+    files.writeLine(rewrittenFile, frame.headLine(i));
     printProgressDot();
   }
-  files.writeLine(rewrittenFile, head[introLines + 1]);
+  files.writeLine(rewrittenFile, frame.headLine(introLines + 1));
 
   printLine(Text());
   printText("Writing Quote Box ");
-  files.writeLine(rewrittenFile, head[introLines + 2]);
+  files.writeLine(rewrittenFile, frame.headLine(introLines + 2));
 
   printLine(Text());
   printText("Writing Message Information ");
   writeCopiedLines(files, store, lineEndBytes(snapshot.lineEnds));
-  files.writeLine(rewrittenFile, bottom);
+  files.writeLine(rewrittenFile, frame.bottomLine());
   // A device fault on the console is reported while the old file can
   // still be kept.
   flushConsole();

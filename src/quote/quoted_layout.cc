@@ -1,8 +1,10 @@
 #include "quote/quoted_layout.h"
 
 #include <array>
+#include <initializer_list>
 #include <string_view>
 
+#include "base/errors.h"
 #include "base/text.h"
 #include "base/utf8_text.h"
 
@@ -28,8 +30,8 @@ constexpr std::array<char, borderLength> borderBytes(char leftCorner, char right
 constexpr std::array<char, borderLength> boxTop = borderBytes('\xc9', '\xbb');
 constexpr std::array<char, borderLength> boxEnd = borderBytes('\xc8', '\xbc');
 
-Text boxBorder(const std::array<char, borderLength>& border, Encoding encoding) {
-  return inEncoding(std::string_view(border.data(), border.size()), encoding);
+std::string_view bytesOf(const std::array<char, borderLength>& border) {
+  return std::string_view(border.data(), border.size());
 }
 
 // 29 blanks, then the banner: right half block, medium shade, left half
@@ -37,6 +39,20 @@ Text boxBorder(const std::array<char, borderLength>& border, Encoding encoding) 
 constexpr std::string_view markerBytes =
     "                             \xde\xb1\xdd Kelvander 1.0 \xde\xb1\xdd";
 constexpr std::size_t markerBlanks = 29;
+
+// The pieces joined and centred in the file's encoding, added to `out`: the
+// text that joinText and centreIn would make of them, with the same range
+// checks (5 for a text too long or too wide), but made in place.
+void appendCentred(Text& out, std::initializer_list<std::string_view> pieces, Encoding encoding) {
+  const std::size_t start = out.size();
+  for (const std::string_view piece : pieces) out += piece;
+  const std::string_view joined = std::string_view(out).substr(start);
+  const int blankCount = centringBlanks(joined, encoding);
+  const auto longest = static_cast<std::size_t>(maxTextLength);
+  if (blankCount < 0 || joined.size() + static_cast<std::size_t>(blankCount) > longest)
+    raiseError(ErrorNumber::illegalFunctionCall);
+  out.insert(start, static_cast<std::size_t>(blankCount), ' ');
+}
 
 }  // namespace
 
@@ -48,35 +64,48 @@ Text processedMarker(Encoding encoding) {
   return inEncoding(markerBytes, encoding);
 }
 
+bool isProcessedMarker(std::string_view line, Encoding encoding) {
+  if (encoding == Encoding::cp437) return line == markerBytes;
+  return line == processedMarker(encoding);
+}
+
 std::vector<int> copySteps(const LineStore& store) {
   std::vector<int> steps;
   forEachCopyStep(store, [&](int slot) { steps.push_back(slot); });
   return steps;
 }
 
-std::vector<Text> headLines(const MessageFields& fields) {
+QuoteFrame::QuoteFrame(const MessageFields& fields) {
   const Encoding encoding = fields.encoding;
-  const Text dateIntro = joinText("In A Message Written On ", fields.date);
-  const Text subjectIntro = joinText(joinText("Regarding (", fields.subject), ")");
-  const Text authorIntro = joinText(fields.author, " Wrote :");
-  return {processedMarker(encoding),
-          centreIn(dateIntro, encoding),
-          centreIn(subjectIntro, encoding),
-          centreIn(authorIntro, encoding),
-          Text(),
-          boxBorder(boxTop, encoding)};
-}
-
-Text boxBottom(Encoding encoding) {
-  return boxBorder(boxEnd, encoding);
+  // Room for every line, with three bytes for each character that UTF-8
+  // writes in more than one.
+  text_.reserve(3 * (markerBytes.size() + 3 * lineWidth + 2 * borderLength) + fields.date.size() +
+                fields.subject.size() + fields.author.size());
+  std::size_t next = 0;
+  const auto lineEnded = [&] { starts_[++next] = text_.size(); };
+  appendInEncoding(text_, markerBytes, encoding);
+  lineEnded();
+  appendCentred(text_, {"In A Message Written On ", fields.date}, encoding);
+  lineEnded();
+  appendCentred(text_, {"Regarding (", fields.subject, ")"}, encoding);
+  lineEnded();
+  appendCentred(text_, {fields.author, " Wrote :"}, encoding);
+  lineEnded();
+  lineEnded();  // the empty line
+  appendInEncoding(text_, bytesOf(boxTop), encoding);
+  lineEnded();
+  appendInEncoding(text_, bytesOf(boxEnd), encoding);
+  lineEnded();
 }
 
 std::vector<Text> quotedLines(const LineStore& store, const MessageFields& fields) {
-  std::vector<Text> lines = headLines(fields);
+  const QuoteFrame frame(fields);
+  std::vector<Text> lines;
+  for (std::size_t i = 0; i < QuoteFrame::headLineCount; ++i) lines.emplace_back(frame.headLine(i));
   forEachCopyStep(store, [&](int slot) {
     if (slot != 0) lines.emplace_back(store.at(slot));
   });
-  lines.push_back(boxBottom(fields.encoding));
+  lines.emplace_back(frame.bottomLine());
   return lines;
 }
 

@@ -7,6 +7,9 @@
 // and the intro lines are centred by their columns.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "base/text.h"
@@ -30,6 +33,9 @@ struct MessageFields {
 // code page 437 banner whatever the file.
 Text banner(Encoding encoding = Encoding::cp437);
 Text processedMarker(Encoding encoding = Encoding::cp437);
+
+// Whether `line` is the marker in that encoding.
+bool isProcessedMarker(std::string_view line, Encoding encoding);
 
 // The copy of the message lines into the quote box: one entry a step, in
 // order, each the slot that the step writes, or 0 for the step that ends the
@@ -62,12 +68,28 @@ void forEachCopyStep(const LineStore& store, Step&& step) {
   }
 }
 
-// The lines before the box's message lines: the banner line, the three
-// centred intro lines, an empty line and the box top.
-std::vector<Text> headLines(const MessageFields& fields);
+// The lines around the box's message lines, in the fields' encoding: before
+// them the marker line, the three centred intro lines, an empty line and the
+// box top; after them the box bottom. They are made together, in one text.
+class QuoteFrame {
+ public:
+  static constexpr std::size_t headLineCount = 6;
 
-// The line after the message lines.
-Text boxBottom(Encoding encoding = Encoding::cp437);
+  explicit QuoteFrame(const MessageFields& fields);
+
+  // Line `i`, 0 to 5, of the lines before the message lines.
+  std::string_view headLine(std::size_t i) const { return line(i); }
+  std::string_view bottomLine() const { return line(headLineCount); }
+
+ private:
+  std::string_view line(std::size_t i) const {
+    return std::string_view(text_).substr(starts_[i], starts_[i + 1] - starts_[i]);
+  }
+
+  Text text_;  // the lines, one after the other
+  // Where each line starts in text_, and where the last one ends.
+  std::array<std::size_t, headLineCount + 2> starts_{};
+};
 
 // Every line of the quoted message, in order.
 std::vector<Text> quotedLines(const LineStore& store, const MessageFields& fields);
