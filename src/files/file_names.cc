@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "base/text.h"
 
@@ -14,7 +15,7 @@ using E = ErrorNumber;
 constexpr int maxLinkHops = 40;
 
 // Device names name nothing this program reaches.
-constexpr const char* deviceNames[] = {
+constexpr std::string_view deviceNames[] = {
     "KYBD:", "SCRN:", "CONS:", "COM1:", "COM2:", "LPT1:", "LPT2:", "LPT3:", "PIPE:"};
 
 // A pattern the shell left unexpanded, and the + that separates a stamp's
@@ -30,9 +31,14 @@ bool isLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-bool startsWithIgnoringCase(const Text& name, const char* prefix) {
-  const std::size_t n = std::strlen(prefix);
-  return name.size() >= n && upperCase(name.substr(0, n)) == prefix;
+// `prefix` is upper case; only a to z in the name are taken as their capitals.
+bool startsWithIgnoringCase(std::string_view name, std::string_view prefix) {
+  if (name.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    const char c = name[i];
+    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c) != prefix[i]) return false;
+  }
+  return true;
 }
 
 // Whether the entry exists, looked up as spelt; its kind when it does.
@@ -77,7 +83,7 @@ FoundEntry findComponent(host::FileSystem& fs, const Text& directory, const Text
 Text checkedName(const Text& given) {
   const Text name = trimTrailingBlanks(given);
   if (name.empty()) raiseError(E::badFileNameOrNumber);
-  for (const char* device : deviceNames) {
+  for (const std::string_view device : deviceNames) {
     if (startsWithIgnoringCase(name, device)) raiseError(E::deviceUnavailable);
   }
   for (std::size_t i = 0; i < name.size(); ++i) {
