@@ -29,7 +29,19 @@ void call(const std::atomic<void (*)()>& hook) {
   if (void (*f)() = hook.load()) f();
 }
 
-void installHandler(int sig, void (*handler)(int), int flags);
+// The action of one of the program's handlers: while it runs, the fatal
+// signals and the stop wait.
+struct sigaction handlerAction(void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  for (int s : fatalSignals) sigaddset(&action.sa_mask, s);
+  sigaddset(&action.sa_mask, SIGTSTP);
+  return action;
+}
+
+void installHandler(int sig, const struct sigaction& action);
 
 void setDisposition(int sig, void (*handler)(int)) {
   struct sigaction action {};
@@ -67,7 +79,7 @@ void onStop(int) {
   unblock(SIGTSTP);
   // Here once continued. An orphaned process group is not stopped at all,
   // and then no SIGCONT comes to put the terminal back.
-  installHandler(SIGTSTP, onStop, SA_RESTART);
+  installHandler(SIGTSTP, handlerAction(onStop, SA_RESTART));
   if (continueCount == before) reenterTerminal();
   errno = savedErrno;
 }
@@ -82,13 +94,7 @@ void onContinue(int) {
   errno = savedErrno;
 }
 
-void installHandler(int sig, void (*handler)(int), int flags) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  action.sa_flags = flags;
-  sigemptyset(&action.sa_mask);
-  for (int s : fatalSignals) sigaddset(&action.sa_mask, s);
-  sigaddset(&action.sa_mask, SIGTSTP);
+void installHandler(int sig, const struct sigaction& action) {
   struct sigaction old {};
   sigaction(sig, &action, &old);
   // A signal the program was started with ignored (nohup) stays ignored.
@@ -98,12 +104,18 @@ void installHandler(int sig, void (*handler)(int), int flags) {
 }  // namespace
 
 void installSignalHandlers(bool jobControl) {
-  for (int sig : ignoredSignals) setDisposition(sig, SIG_IGN);
-  for (int sig : fatalSignals) installHandler(sig, onFatalSignal, 0);
-  for (int sig : crashSignals) installHandler(sig, onFatalSignal, SA_RESETHAND);
+  // Each action is made once, for all the signals that take it.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (int sig : ignoredSignals) sigaction(sig, &ignore, nullptr);
+  const struct sigaction fatal = handlerAction(onFatalSignal, 0);
+  for (int sig : fatalSignals) installHandler(sig, fatal);
+  const struct sigaction crash = handlerAction(onFatalSignal, SA_RESETHAND);
+  for (int sig : crashSignals) installHandler(sig, crash);
   if (!jobControl) return;
-  installHandler(SIGTSTP, onStop, SA_RESTART);
-  installHandler(SIGCONT, onContinue, SA_RESTART);
+  installHandler(SIGTSTP, handlerAction(onStop, SA_RESTART));
+  installHandler(SIGCONT, handlerAction(onContinue, SA_RESTART));
 }
 
 void setSignalCleanup(void (*cleanup)()) {
