@@ -18,7 +18,14 @@ void runKelvndr(int argc, const char* const* argv, int lockWaitMilliseconds) {
   startKeyboard(input.isTerminal, input.utf8);
   setLockWaitOfTheRun(lockWaitMilliseconds);
   LineFiles files(FileAccess{host::realFileSystem(), lockWaitMilliseconds, noticeLockWait});
-  runUnderErrorTrap(files, [&] { runProgram(files, argc, argv); });
+  // The body takes one reference: std::function keeps a callable that small
+  // in place, with no heap allocation.
+  const struct {
+    LineFiles& files;
+    int argc;
+    const char* const* argv;
+  } run{files, argc, argv};
+  runUnderErrorTrap(files, [&run] { runProgram(run.files, run.argc, run.argv); });
 }
 
 }  // namespace kelvndr
