@@ -1,6 +1,7 @@
 #include "app/diagnostics.h"
 
 #include <optional>
+#include <utility>
 
 #include "app/name_quoting.h"
 #include "platform/descriptor_io.h"
@@ -54,7 +55,7 @@ void setFileOfTheRun(const Text& typedName) {
   Text name = typedName;
   // Blanks at the end are no part of a name.
   while (!name.empty() && name.back() == ' ') name.pop_back();
-  fileOfTheRun = name;
+  fileOfTheRun = std::move(name);
 }
 
 void setLockWaitOfTheRun(int milliseconds) {

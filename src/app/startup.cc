@@ -1,5 +1,8 @@
 #include "app/startup.h"
 
+#include <string_view>
+#include <utility>
+
 #include "app/diagnostics.h"
 #include "base/text.h"
 #include "console/console.h"
@@ -48,9 +51,10 @@ Text rawTailOf(int argc, const char* const* argv) {
 Text commandTailOf(const Text& raw, bool upperCaseLetters) {
   std::size_t from = 0;
   while (from < raw.size() && raw[from] == ' ') ++from;
-  const std::size_t end = raw.find_first_of(Text("\r\0", 2), from);
-  const Text tail = raw.substr(from, end == Text::npos ? Text::npos : end - from);
-  return upperCaseLetters ? upperCase(tail) : tail;
+  const std::size_t end = raw.find_first_of(std::string_view("\r\0", 2), from);
+  Text tail = raw.substr(from, end == Text::npos ? Text::npos : end - from);
+  if (upperCaseLetters) return upperCase(std::move(tail));
+  return tail;
 }
 
 int plusPosition(const Text& tail) {
