@@ -77,10 +77,12 @@ std::vector<int> copySteps(const LineStore& store) {
 
 QuoteFrame::QuoteFrame(const MessageFields& fields) {
   const Encoding encoding = fields.encoding;
-  // Room for every line, with three bytes for each character that UTF-8
-  // writes in more than one.
-  text_.reserve(3 * (markerBytes.size() + 3 * lineWidth + 2 * borderLength) + fields.date.size() +
-                fields.subject.size() + fields.author.size());
+  // Room for every line: the fixed ones, at three bytes a character in
+  // UTF-8, and the intro lines, which are their fields with less than a
+  // line's worth of other text and blanks each.
+  const std::size_t bytesPerCharacter = encoding == Encoding::utf8 ? 3 : 1;
+  text_.reserve(bytesPerCharacter * (markerBytes.size() + 2 * borderLength) + 3 * lineWidth +
+                fields.date.size() + fields.subject.size() + fields.author.size());
   std::size_t next = 0;
   const auto lineEnded = [&] { starts_[++next] = text_.size(); };
   appendInEncoding(text_, markerBytes, encoding);
