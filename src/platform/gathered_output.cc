@@ -21,7 +21,10 @@ constexpr std::size_t capacity = 16 * 1024;
 constexpr long dueAfterMs = 50;
 constexpr int roomWaitMs = 100;
 
-char buffer[capacity];
+// In .lbss, which the linker puts after every other zero-filled variable:
+// among them the buffer's 16 KiB would spread the C library's variables over
+// more pages, and each page first touched costs a fault at start-up.
+[[gnu::section(".lbss.gathered_output")]] char buffer[capacity];
 // The signal handlers read these; each byte is in place before the length
 // that covers it is stored.
 volatile sig_atomic_t gathered = 0;
