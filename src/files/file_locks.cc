@@ -20,10 +20,32 @@ bool sameFile(const host::FileStatus& a, const host::FileStatus& b) {
 
 enum class Lock { hadAtOnce, hadAfterWaiting, none };
 
-// Takes the lock, waiting until `deadline`. None when the file system has
-// no locks: the file is then used without one.
-Lock lockUntil(const FileAccess& access, int fd, host::LockKind kind, long long deadline) {
-  const long long noticeAt = deadline - access.lockWaitMilliseconds + noticeAfter;
+// How long a lock is waited for, counted from the first time one is
+// refused: a run that has every lock at once reads no clock.
+class LockWait {
+ public:
+  explicit LockWait(int milliseconds) : milliseconds_(milliseconds) {}
+
+  bool over() { return monotonicMilliseconds() >= start() + milliseconds_; }
+  bool longerThan(int milliseconds) { return monotonicMilliseconds() >= start() + milliseconds; }
+
+ private:
+  long long start() {
+    if (!started_) {
+      start_ = monotonicMilliseconds();
+      started_ = true;
+    }
+    return start_;
+  }
+
+  int milliseconds_;
+  bool started_ = false;
+  long long start_ = 0;
+};
+
+// Takes the lock, waiting while `wait` is not over. None when the file
+// system has no locks: the file is then used without one.
+Lock lockWithin(const FileAccess& access, int fd, host::LockKind kind, LockWait& wait) {
   bool noticed = access.lockWaitNotice == nullptr;
   int pause = firstPause;
   for (bool waited = false;; waited = true) {
@@ -31,9 +53,8 @@ Lock lockUntil(const FileAccess& access, int fd, host::LockKind kind, long long 
     if (error == 0) return waited ? Lock::hadAfterWaiting : Lock::hadAtOnce;
     if (error == ENOLCK || error == EOPNOTSUPP) return Lock::none;
     if (error != EWOULDBLOCK) raiseTransferFailure(error);
-    if (monotonicMilliseconds() >= deadline)
-      raiseError(E::permissionDenied, Circumstance::lockNotHad);
-    if (!noticed && monotonicMilliseconds() >= noticeAt) {
+    if (wait.over()) raiseError(E::permissionDenied, Circumstance::lockNotHad);
+    if (!noticed && wait.longerThan(noticeAfter)) {
       noticed = true;
       access.lockWaitNotice();
     }
@@ -54,7 +75,7 @@ std::optional<LockedFile> openLockedIfThere(const FileAccess& access, const Text
                                             host::Access mode, host::LockKind kind, Opening opening,
                                             const FileCheck& check) {
   host::FileSystem& fs = access.fileSystem;
-  const long long deadline = monotonicMilliseconds() + access.lockWaitMilliseconds;
+  LockWait wait(access.lockWaitMilliseconds);
   for (;;) {
     LockedFile file;
     const int error = fs.openExisting(path.c_str(), mode, file.fd);
@@ -65,7 +86,7 @@ std::optional<LockedFile> openLockedIfThere(const FileAccess& access, const Text
     }
     checkRegular(file.status);
     if (check) check(file.status);
-    const Lock lock = lockUntil(access, file.fd.get(), kind, deadline);
+    const Lock lock = lockWithin(access, file.fd.get(), kind, wait);
     file.locked = lock != Lock::none;
     // Replaced or removed while this run waited, or between its opening and
     // its lock: take the file there now. A reader that had its lock at once
@@ -77,8 +98,7 @@ std::optional<LockedFile> openLockedIfThere(const FileAccess& access, const Text
       host::FileStatus named;
       const int namedError = fs.pathStatus(path.c_str(), named);
       if (namedError != 0 || !sameFile(named, file.status)) {
-        if (monotonicMilliseconds() >= deadline)
-          raiseError(E::permissionDenied, Circumstance::lockNotHad);
+        if (wait.over()) raiseError(E::permissionDenied, Circumstance::lockNotHad);
         continue;
       }
       // What waiting may have changed.
@@ -90,10 +110,10 @@ std::optional<LockedFile> openLockedIfThere(const FileAccess& access, const Text
 
 LockedFile lockCreated(const FileAccess& access, host::Descriptor fd) {
   host::FileSystem& fs = access.fileSystem;
-  const long long deadline = monotonicMilliseconds() + access.lockWaitMilliseconds;
+  LockWait wait(access.lockWaitMilliseconds);
   LockedFile file;
   file.fd = std::move(fd);
-  file.locked = lockUntil(access, file.fd.get(), host::LockKind::exclusive, deadline) != Lock::none;
+  file.locked = lockWithin(access, file.fd.get(), host::LockKind::exclusive, wait) != Lock::none;
   if (const int error = fs.statusOf(file.fd.get(), file.status); error != 0) {
     raiseTransferFailure(error);
   }
