@@ -209,7 +209,10 @@ LineSpan LineCursor::next() {
       break;
     }
     // A CR that follows a line feed is a character: look for the next one.
-    if (followsLineFeed(bytes + from, bytes + at)) continue;
+    // Without NULs, the byte before it tells.
+    const bool afterLineFeed = dataHoldsNul_ ? followsLineFeed(bytes + from, bytes + at)
+                                             : at > from && bytes[at - 1] == lineFeed;
+    if (afterLineFeed) continue;
     end = at;
     after = at + 1;
     if (after < size && bytes[after] == lineFeed) ++after;
