@@ -121,6 +121,81 @@ TEST(LineStore, EveryLineReadsBackAsStoredHoweverTheLinesLieInTheBytes) {
   }
 }
 
+// What a run is asked for: from slot `first`, at most `most` slots and
+// `room` bytes, with the line ends `end`.
+struct RunAsked {
+  int first;
+  int most;
+  const char* end = "\r\n";
+  std::size_t room = 100;
+};
+
+// A run asked of a store of `lines` in `bytes`: it holds `slots` slots,
+// which are the bytes `run`.
+struct RunCase {
+  const char* name;
+  std::string bytes;
+  std::vector<StoredLine> lines;
+  RunAsked asked;
+  int slots;
+  const char* run;
+};
+
+TEST(LineStore, AStandingRunHoldsTheLinesThatFollowOnWithTheirLineEnds) {
+  const std::string crLf = "ab\r\ncd\r\nef\r\n";
+  const std::vector<StoredLine> three = {{0, 2}, {4, 2}, {8, 2}};
+  // A copy with bytes makes the table one of Lines.
+  const StoredLine copy = {-1, 3, "xyz"};
+  const std::vector<RunCase> cases = {
+      {"every line follows on", crLf, three, {1, 3}, 3, "ab\r\ncd\r\nef\r\n"},
+      {"no more than most", crLf, three, {1, 2}, 2, "ab\r\ncd\r\n"},
+      {"from a later slot", crLf, three, {2, 5}, 2, "cd\r\nef\r\n"},
+      {"room for 1.5 lines", crLf, three, {1, 3, "\r\n", 7}, 1, "ab\r\n"},
+      {"room for two lines", crLf, three, {1, 3, "\r\n", 8}, 2, "ab\r\ncd\r\n"},
+      {"no room for the first line", crLf, three, {1, 3, "\r\n", 3}, 0, ""},
+      {"a byte after a line end", "ab\r\n_cd\r\n", {{0, 2}, {5, 2}}, {1, 2}, 1, "ab\r\n"},
+      {"a lone CR after line 1", "ab\rcd\r\n", {{0, 2}, {3, 2}}, {1, 2}, 0, ""},
+      {"a lone CR after line 2", "ab\r\ncd\ref\r\n", {{0, 2}, {4, 2}, {7, 2}}, {1, 3}, 1, "ab\r\n"},
+      {"an LF where the CR should be", "ab\n\ncd\r\n", {{0, 2}, {4, 2}}, {1, 2}, 0, ""},
+      {"LF ends", "ab\ncd\nef\n", {{0, 2}, {3, 2}, {6, 2}}, {1, 3, "\n"}, 3, "ab\ncd\nef\n"},
+      {"a CR LF among LF", "ab\ncd\r\nef\n", {{0, 2}, {3, 2}, {7, 2}}, {1, 3, "\n"}, 1, "ab\n"},
+      {"the last line without a line end", "ab\r\ncd", {{0, 2}, {4, 2}}, {1, 2}, 1, "ab\r\n"},
+      {"half a line end at the end", "ab\r\ncd\r", {{0, 2}, {4, 2}}, {1, 2}, 1, "ab\r\n"},
+      {"an empty copy between", "ab\r\n\r\ncd\r\n", {{0, 2}, {-1, 0}, {6, 2}}, {1, 3}, 1, "ab\r\n"},
+      {"an empty copy first", "ab\r\n\r\ncd\r\n", {{0, 2}, {-1, 0}, {6, 2}}, {2, 2}, 0, ""},
+      {"slots past the lines", "ab\r\n", {{0, 2}}, {1, 5}, 1, "ab\r\n"},
+      {"a slot past the lines first", "ab\r\n", {{0, 2}}, {2, 5}, 0, ""},
+      {"Lines: every line follows on", crLf, {copy, {0, 2}, {4, 2}}, {2, 2}, 2, "ab\r\ncd\r\n"},
+      {"Lines: a byte between", "ab\r\n_cd\r\n", {copy, {0, 2}, {5, 2}}, {2, 2}, 1, "ab\r\n"},
+      {"Lines: a lone CR", "ab\r\ncd\ref\r\n", {copy, {0, 2}, {4, 2}, {7, 2}}, {2, 3}, 1, "ab\r\n"},
+      {"Lines: a copy first", crLf, {copy, {0, 2}}, {1, 2}, 0, ""},
+      {"Lines: room for 1.5", crLf, {copy, {0, 2}, {4, 2}}, {2, 2, "\r\n", 7}, 1, "ab\r\n"},
+      {"Lines: a line before the one before it", crLf, {{4, 2}, {0, 2}}, {1, 2}, 1, "cd\r\n"},
+  };
+  for (const RunCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bytes = std::make_shared<const FileBytes>(FileBytes::of(c.bytes));
+    LineStore store;
+    store.keepAlive(bytes);
+    for (const StoredLine& line : c.lines) {
+      if (line.offset < 0) {
+        store.add(std::string(line.copy));
+      } else {
+        store.add(bytes->view().substr(static_cast<std::size_t>(line.offset),
+                                       static_cast<std::size_t>(line.length)));
+      }
+    }
+    const RunAsked& asked = c.asked;
+    const LineStore::StandingRun run =
+        store.standingRun(asked.first, asked.most, asked.end, asked.room);
+    EXPECT_EQ(run.slots, c.slots);
+    EXPECT_EQ(run.bytes, c.run);
+    if (c.slots > 0) {
+      EXPECT_EQ(run.bytes.data(), store.at(asked.first).data());
+    }
+  }
+}
+
 TEST(LineStore, StoringPastTheBudgetRaises14AndKeepsWhatWasStored) {
   const std::string longest(32766, 'x');
   LineStore store;

@@ -52,6 +52,45 @@ TEST_F(CopySteps, MoreThanAHundredLinesFollowTheSameRules) {
   EXPECT_EQ(steps[121], 0);
 }
 
+// Short messages, where the copy's two passes and its stop meet the dropped
+// empty lines: each a message of `count` lines, empty where listed, and
+// its steps.
+struct StepsCase {
+  int count;
+  std::vector<int> empty;
+  std::vector<int> steps;
+};
+
+TEST(CopyStepsOf, ShortMessagesWithEmptyLinesWhereThePassesMeet) {
+  const std::vector<StepsCase> cases = {
+      {0, {}, {9, 11, 13, 15}},
+      {5, {}, {9, 11, 13, 15, 17, 19}},
+      {8, {}, {0}},
+      {9, {}, {8, 0}},
+      {9, {8}, {9, 11, 13, 15, 17, 19, 21, 23, 25}},
+      {10, {9}, {8, 10, 12, 14, 16, 18, 20, 22, 24, 26}},
+      {20, {}, {8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 0}},
+      {20, {8, 10, 12, 14, 16, 18}, {9, 11, 13, 15, 17, 19, 0}},
+      {20, {19}, {8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36}},
+      {20, {20}, {8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 0}},
+      {21, {14, 15}, {8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 0}},
+      {30, {8, 9, 10, 11}, {9,  11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                            21, 22, 23, 24, 25, 26, 27, 28, 29, 0}},
+      {16, {12}, {8, 9, 10, 11, 13, 14, 15, 0}},
+      {17, {12, 13}, {8, 9, 10, 11, 13, 14, 15, 16, 0}},
+      {14, {8, 9, 10, 11, 12, 13}, {9, 11, 13, 0}},
+  };
+  for (const StepsCase& c : cases) {
+    SCOPED_TRACE(c.count);
+    LineStore store;
+    for (int k = 1; k <= c.count; ++k) {
+      const bool isEmpty = std::find(c.empty.begin(), c.empty.end(), k) != c.empty.end();
+      store.add(isEmpty ? Text() : "L" + std::to_string(k));
+    }
+    EXPECT_EQ(copySteps(store), c.steps);
+  }
+}
+
 using HeaderFields = LineStoreFixture;
 
 TEST_F(HeaderFields, ColumnsSevenToThirtyFiveTrimmed) {

@@ -1,5 +1,6 @@
 #include "quote/line_store.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "base/errors.h"
@@ -33,6 +34,68 @@ void LineStore::addWide(std::string_view line) {
   lines_.push_back(entry);
   budgetUsed_ += cost;
   ++count_;
+}
+
+int LineStore::filledFrom(int slot, int most) const {
+  if (slot < 1 || slot > count_ || most <= 0) return 0;
+  const std::size_t from = static_cast<std::size_t>(slot - 1);
+  const std::size_t stop =
+      from + std::min(static_cast<std::size_t>(most), static_cast<std::size_t>(count_) - from);
+  std::size_t index = from;
+  if (!wide_) {
+    while (index < stop && (packed_[index] & packedEmptyCopy) == 0) ++index;
+  } else {
+    while (index < stop && lines_[index].length != 0) ++index;
+  }
+  return static_cast<int>(index - from);
+}
+
+LineStore::StandingRun LineStore::standingRun(int first, int most, std::string_view end,
+                                              std::size_t room) const {
+  std::size_t begin = 0;
+  std::size_t after = 0;
+  if (first < 1 || first > count_ || most <= 0 || end.empty() || end.size() > 2 ||
+      !viewAt(static_cast<std::size_t>(first - 1), begin, after))
+    return {};
+  const std::size_t from = static_cast<std::size_t>(first - 1);
+  const std::size_t stop =
+      from + std::min(static_cast<std::size_t>(most), static_cast<std::size_t>(count_) - from);
+  // Where the run's bytes must end: within the kept bytes and the room.
+  const std::size_t limit = room < size_ - begin ? begin + room : size_;
+  if (limit < end.size()) return {};
+  const std::size_t lastLineEnd = limit - end.size();
+  // A line end of one byte is compared twice.
+  const char* const bytes = base_;
+  const std::size_t endSize = end.size();
+  const char endFirst = end.front();
+  const char endLast = end.back();
+  const auto followedByEnd = [=](std::size_t at) {
+    return at <= lastLineEnd && bytes[at] == endFirst && bytes[at + endSize - 1] == endLast;
+  };
+  if (!followedByEnd(after)) return {};
+  std::size_t index = from + 1;
+  if (!wide_) {
+    // A line that begins right after the line end of the one before it
+    // is one whose gap is that line end's size; an empty copy's mark
+    // makes the gap field larger.
+    const std::uint32_t* const table = packed_.data();
+    const auto adjacent = static_cast<std::uint32_t>(endSize);
+    for (; index < stop; ++index) {
+      const std::uint32_t packed = table[index];
+      if ((packed >> packedEndBits) != adjacent || !followedByEnd(packedEndOf(packed))) break;
+      after = packedEndOf(packed);
+    }
+  } else {
+    for (; index < stop; ++index) {
+      std::size_t lineBegin = 0;
+      std::size_t lineAfter = 0;
+      if (!viewAt(index, lineBegin, lineAfter) || lineBegin != after + end.size() ||
+          !followedByEnd(lineAfter))
+        break;
+      after = lineAfter;
+    }
+  }
+  return {{base_ + begin, after + end.size() - begin}, static_cast<int>(index - from)};
 }
 
 void LineStore::reserve(std::size_t lines) {

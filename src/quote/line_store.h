@@ -62,21 +62,10 @@ class LineStore {
   // bytes just as `end` has it; empty otherwise (a copied line, a line end
   // of another form or none, a slot never filled).
   std::string_view withLineEnd(int slot, std::string_view end) const {
-    if (slot < 1 || slot > count_) return {};
-    const std::size_t index = static_cast<std::size_t>(slot - 1);
     std::size_t begin = 0;
     std::size_t after = 0;
-    if (!wide_) {
-      const std::uint32_t packed = packed_[index];
-      if ((packed & packedEmptyCopy) != 0) return {};
-      begin = packedBeginOf(index, packed);
-      after = packedEndOf(packed);
-    } else {
-      const Line& line = lines_[index];
-      if (line.copied) return {};
-      begin = line.offset;
-      after = begin + line.length;
-    }
+    if (slot < 1 || slot > count_ || !viewAt(static_cast<std::size_t>(slot - 1), begin, after))
+      return {};
     if (size_ - after < end.size()) return {};
     const char* const p = base_ + after;
     for (std::size_t i = 0; i < end.size(); ++i) {
@@ -84,6 +73,24 @@ class LineStore {
     }
     return {base_ + begin, after - begin + end.size()};
   }
+
+  // How many slots from `slot` on, in a row and at most `most`, hold a
+  // line that is not empty.
+  int filledFrom(int slot, int most) const;
+
+  // A run of lines that stand one after another in the kept bytes, each
+  // followed there by the line end the run is asked for: the bytes from the
+  // first line's start to the last one's line end, and how many slots they
+  // hold.
+  struct StandingRun {
+    std::string_view bytes;
+    int slots = 0;
+  };
+
+  // The longest run from slot `first` on, of at most `most` slots and
+  // `room` bytes, whose line ends are `end` (one or two bytes). No slots
+  // when slot `first` alone is no such run.
+  StandingRun standingRun(int first, int most, std::string_view end, std::size_t room) const;
 
   // The number of slots filled.
   int count() const { return count_; }
@@ -113,6 +120,23 @@ class LineStore {
   static constexpr std::uint32_t packedEmptyCopy = std::uint32_t{1} << 31;
 
   static std::uint32_t packedEndOf(std::uint32_t packed) { return packed & packedEndMask; }
+
+  // Where the line at `index` begins and ends in the kept bytes; false for
+  // a copy.
+  bool viewAt(std::size_t index, std::size_t& begin, std::size_t& after) const {
+    if (!wide_) {
+      const std::uint32_t packed = packed_[index];
+      if ((packed & packedEmptyCopy) != 0) return false;
+      begin = packedBeginOf(index, packed);
+      after = packedEndOf(packed);
+      return true;
+    }
+    const Line& line = lines_[index];
+    if (line.copied) return false;
+    begin = line.offset;
+    after = begin + line.length;
+    return true;
+  }
 
   std::uint32_t packedBeginOf(std::size_t index, std::uint32_t packed) const {
     const std::uint32_t before = index == 0 ? 0 : packedEndOf(packed_[index - 1]);

@@ -14,41 +14,37 @@ constexpr int rewrittenFile = 2;
 constexpr std::size_t introLines = 3;
 
 // The copy steps, a dot each. Lines that stand together in the file's
-// bytes, each followed there by the line end the rewritten file needs, are
-// found as the steps go and handed to the file as one run, written from
-// where they stand; any other line is written as a copy. A run is handed
-// over before it would take more than the file's room before its next
-// block, and a line that takes more goes at once: so a block goes out at
+// bytes, each followed there by the line end the rewritten file needs, go
+// to the file as one run, written from where they stand; any other line is
+// written as a copy. A run takes no more than the file's room before its
+// next block, and a line that takes more goes alone: so a block goes out at
 // the step whose line needs the room, as when each line is written alone.
 void writeCopiedLines(LineFiles& files, const LineStore& store, std::string_view lineEnd) {
-  std::string_view run;
-  std::size_t room = files.roomBeforeBlock(rewrittenFile);
-  auto handOver = [&] {
-    if (run.empty()) return;
-    files.writeStanding(rewrittenFile, run);
-    run = {};
-    room = files.roomBeforeBlock(rewrittenFile);
-  };
-  forEachCopyStep(store, [&](int slot) {
-    printProgressDot();
-    if (slot == 0) return;
-    const std::string_view line = store.withLineEnd(slot, lineEnd);
-    if (line.empty()) {
-      handOver();
-      files.writeLine(rewrittenFile, store.at(slot));
-      room = files.roomBeforeBlock(rewrittenFile);
+  forEachCopyStretch(store, [&](int first, int count) {
+    if (first == 0) {
+      printProgressDot();
       return;
     }
-    const bool follows = !run.empty() && run.data() + run.size() == line.data();
-    if (follows && run.size() + line.size() <= room) {
-      run = {run.data(), run.size() + line.size()};
-      return;
+    const int end = first + count;
+    for (int slot = first; slot < end;) {
+      const std::size_t room = files.roomBeforeBlock(rewrittenFile);
+      const LineStore::StandingRun run = store.standingRun(slot, end - slot, lineEnd, room);
+      if (run.slots > 0) {
+        for (int k = 0; k < run.slots; ++k) printProgressDot();
+        files.writeStanding(rewrittenFile, run.bytes);
+        slot += run.slots;
+        continue;
+      }
+      printProgressDot();
+      const std::string_view line = store.withLineEnd(slot, lineEnd);
+      if (line.empty()) {
+        files.writeLine(rewrittenFile, store.at(slot));
+      } else {
+        files.writeStanding(rewrittenFile, line);
+      }
+      ++slot;
     }
-    handOver();
-    run = line;
-    if (run.size() > room) handOver();
   });
-  handOver();
 }
 
 }  // namespace

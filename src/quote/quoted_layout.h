@@ -7,6 +7,7 @@
 // and the intro lines are centred by their columns.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -44,28 +45,47 @@ bool isProcessedMarker(std::string_view line, Encoding encoding);
 // bounds.
 std::vector<int> copySteps(const LineStore& store);
 
-// The same steps, each handed to `step` as it is taken. In the header, so
-// that a long message's steps cost no call each.
-template <typename Step>
-void forEachCopyStep(const LineStore& store, Step&& step) {
+// The same steps in stretches, each handed to `stretch` as it is taken:
+// stretch(first, count) stands for `count` steps in a row that write slots
+// first to first + count - 1, and stretch(0, 1) for the step that ends the
+// copy. A stretch ends where the next step would drop an empty line or end
+// the copy. In the header, so that a long message's steps cost no call
+// each.
+template <typename Stretch>
+void forEachCopyStretch(const LineStore& store, Stretch&& stretch) {
   constexpr int firstMessageLine = 8;
   const int lineCount = store.count();
-  int index = firstMessageLine;
-  // A step that meets an empty line drops it and writes the line after it.
-  auto copyStep = [&] {
-    if (store.emptyAt(index)) ++index;
-    step(index);
-    ++index;
-  };
   const int firstPass = half(lineCount - firstMessageLine);
-  for (int counter = 1; counter <= firstPass; ++counter) copyStep();
-  for (int counter = firstPass + 1; counter <= lineCount; ++counter) {
-    if (index == lineCount) {
-      step(0);
-      break;
+  int index = firstMessageLine;
+  // The steps are counted on from the first pass's to lineCount; a step
+  // after the first pass that would start at the last line ends the copy.
+  for (int counter = std::min(1, firstPass + 1); counter <= lineCount;) {
+    if (counter > firstPass && index == lineCount) {
+      stretch(0, 1);
+      return;
     }
-    copyStep();
+    // A step that meets an empty line drops it and writes the line after it.
+    if (store.emptyAt(index)) ++index;
+    int more = store.filledFrom(index + 1, lineCount - counter);
+    const int stepsToLast = lineCount - index;
+    if (stepsToLast >= 1 && stepsToLast <= more && counter + stepsToLast > firstPass)
+      more = stepsToLast - 1;
+    stretch(index, more + 1);
+    index += more + 1;
+    counter += more + 1;
   }
+}
+
+// The same steps one by one.
+template <typename Step>
+void forEachCopyStep(const LineStore& store, Step&& step) {
+  forEachCopyStretch(store, [&](int first, int count) {
+    if (first == 0) {
+      step(0);
+      return;
+    }
+    for (int slot = first; slot < first + count; ++slot) step(slot);
+  });
 }
 
 // The lines around the box's message lines, in the fields' encoding: before
