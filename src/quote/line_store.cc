@@ -1,6 +1,7 @@
 #include "quote/line_store.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "base/errors.h"
@@ -43,11 +44,38 @@ int LineStore::filledFrom(int slot, int most) const {
       from + std::min(static_cast<std::size_t>(most), static_cast<std::size_t>(count_) - from);
   std::size_t index = from;
   if (!wide_) {
+    // Eight at a time while none of them is an empty copy.
+    constexpr std::size_t group = 8;
+    while (stop - index >= group) {
+      std::uint32_t marks = 0;
+      for (std::size_t k = 0; k < group; ++k) marks |= packed_[index + k];
+      if ((marks & packedEmptyCopy) != 0) break;
+      index += group;
+    }
     while (index < stop && (packed_[index] & packedEmptyCopy) == 0) ++index;
   } else {
     while (index < stop && lines_[index].length != 0) ++index;
   }
   return static_cast<int>(index - from);
+}
+
+// A line that begins right after the line end of the one before it is one
+// whose gap is that line end's size; an empty copy's mark makes the gap
+// field larger.
+template <std::size_t endSize>
+std::size_t LineStore::packedRunStop(std::size_t index, std::size_t stop, const char* end,
+                                     std::size_t lastLineEnd, std::size_t& after) const {
+  const std::uint32_t* const table = packed_.data();
+  const char* const bytes = base_;
+  for (; index < stop; ++index) {
+    const std::uint32_t packed = table[index];
+    const std::size_t lineEnd = packedEndOf(packed);
+    if ((packed >> packedEndBits) != endSize || lineEnd > lastLineEnd ||
+        std::memcmp(bytes + lineEnd, end, endSize) != 0)
+      break;
+    after = lineEnd;
+  }
+  return index;
 }
 
 LineStore::StandingRun LineStore::standingRun(int first, int most, std::string_view end,
@@ -64,27 +92,15 @@ LineStore::StandingRun LineStore::standingRun(int first, int most, std::string_v
   const std::size_t limit = room < size_ - begin ? begin + room : size_;
   if (limit < end.size()) return {};
   const std::size_t lastLineEnd = limit - end.size();
-  // A line end of one byte is compared twice.
-  const char* const bytes = base_;
-  const std::size_t endSize = end.size();
-  const char endFirst = end.front();
-  const char endLast = end.back();
-  const auto followedByEnd = [=](std::size_t at) {
-    return at <= lastLineEnd && bytes[at] == endFirst && bytes[at + endSize - 1] == endLast;
+  const auto followedByEnd = [&](std::size_t at) {
+    return at <= lastLineEnd && std::memcmp(base_ + at, end.data(), end.size()) == 0;
   };
   if (!followedByEnd(after)) return {};
   std::size_t index = from + 1;
-  if (!wide_) {
-    // A line that begins right after the line end of the one before it
-    // is one whose gap is that line end's size; an empty copy's mark
-    // makes the gap field larger.
-    const std::uint32_t* const table = packed_.data();
-    const auto adjacent = static_cast<std::uint32_t>(endSize);
-    for (; index < stop; ++index) {
-      const std::uint32_t packed = table[index];
-      if ((packed >> packedEndBits) != adjacent || !followedByEnd(packedEndOf(packed))) break;
-      after = packedEndOf(packed);
-    }
+  if (!wide_ && end.size() == 2) {
+    index = packedRunStop<2>(index, stop, end.data(), lastLineEnd, after);
+  } else if (!wide_) {
+    index = packedRunStop<1>(index, stop, end.data(), lastLineEnd, after);
   } else {
     for (; index < stop; ++index) {
       std::size_t lineBegin = 0;

@@ -121,6 +121,14 @@ class LineStore {
 
   static std::uint32_t packedEndOf(std::uint32_t packed) { return packed & packedEndMask; }
 
+  // Where the packed lines from `index` on stop following on with the line
+  // end `end` of `endSize` bytes: each begins right after the line end of
+  // the one before it and is followed by `end`, ending at or before
+  // `lastLineEnd`. `after` is moved to where the last of them ends.
+  template <std::size_t endSize>
+  std::size_t packedRunStop(std::size_t index, std::size_t stop, const char* end,
+                            std::size_t lastLineEnd, std::size_t& after) const;
+
   // Where the line at `index` begins and ends in the kept bytes; false for
   // a copy.
   bool viewAt(std::size_t index, std::size_t& begin, std::size_t& after) const {
