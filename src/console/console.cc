@@ -303,6 +303,11 @@ void printProgressDot() {
   if (++pendingDots == dotBatch) showPendingDots();
 }
 
+void printProgressDots(int count) {
+  pendingDots += count;
+  if (pendingDots >= dotBatch) showPendingDots();
+}
+
 void printLine(std::string_view t) {
   writeItem(t);
   endLine();

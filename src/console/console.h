@@ -42,6 +42,8 @@ void printText(std::string_view t);
 // work: a long file shows one a line, so they are counted and go out
 // together, before anything else is printed.
 void printProgressDot();
+// The same as printProgressDot, `count` times.
+void printProgressDots(int count);
 void printLine(std::string_view t);
 void printNumber(std::int16_t value);
 

@@ -30,7 +30,7 @@ void writeCopiedLines(LineFiles& files, const LineStore& store, std::string_view
       const std::size_t room = files.roomBeforeBlock(rewrittenFile);
       const LineStore::StandingRun run = store.standingRun(slot, end - slot, lineEnd, room);
       if (run.slots > 0) {
-        for (int k = 0; k < run.slots; ++k) printProgressDot();
+        printProgressDots(run.slots);
         files.writeStanding(rewrittenFile, run.bytes);
         slot += run.slots;
         continue;
