@@ -53,6 +53,32 @@ TEST(QuoteModeInProcess, AMessageChangedSinceItWasReadIsLeftAsItIs) {
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"MSG.TXT"});
 }
 
+// A byte added once the locked file's size was taken, just before its bytes
+// are compared with those read: only the compare's read of one byte more
+// than was read finds it.
+TEST(QuoteModeInProcess, AByteAddedAsTheBytesAreComparedIsFound) {
+  testing::ScratchDir dir;
+  testing::writeFile("MSG.TXT", "one\r\n");
+  LineFiles reading(testing::hostAccess());
+  LineStore store;
+  const FileSnapshot snapshot = readMessage(reading, "MSG.TXT", "MSG.TXT", store);
+  reading.closeFile(1);
+  testing::FailingFileSystem fs;
+  bool added = false;
+  fs.beforeCall = [&](testing::Call kind) {
+    if (kind != testing::Call::readAt || added) return;
+    added = true;
+    testing::writeFile("MSG.TXT", "one\r\n2");
+  };
+  LineFiles files(testing::accessThrough(fs));
+  EXPECT_EQ(testing::errorRaisedBy(
+                [&] { writeQuotedMessage(files, snapshot, store, headerFields(store)); }),
+            70);
+  EXPECT_TRUE(added);
+  EXPECT_EQ(testing::readFile("MSG.TXT"), "one\r\n2");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"MSG.TXT"});
+}
+
 // Standard output redirected to a device that fails every write from the
 // moment the rewritten file is in place (its folder synced): the job was
 // done, so the output is lost and the run is not failed, which would tell

@@ -190,9 +190,9 @@ void LineFiles::openForRewriting(const FileSnapshot& snapshot, int fileNumber) {
   std::optional<LockedFile> old =
       openLockedIfThere(access_, snapshot.path, host::Access::readWrite, host::LockKind::exclusive,
                         Opening::writing, notOpenElsewhere());
-  // Gone since it was read, or changed: either way not what was read.
-  if (!old || !stillAsRead(access_, *old, snapshot))
-    raiseError(E::permissionDenied, Circumstance::changedMeanwhile);
+  // Gone since it was read: not what was read (the replacement finds a
+  // change).
+  if (!old) raiseError(E::permissionDenied, Circumstance::changedMeanwhile);
   const host::FileStatus identity = old->status;
   slot = std::make_unique<Entry>(snapshot.path, std::in_place_type<Replacement>, access_, snapshot,
                                  std::move(*old));

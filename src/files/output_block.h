@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "platform/host_files.h"
@@ -49,6 +50,10 @@ class OutputBlock {
     const std::size_t wanted = std::min(fileBlockSize, count);
     if (wanted > capacity_) growTo(wanted);
   }
+
+  // The block's memory after the pending bytes, for a writer to use for a
+  // while before it takes any more bytes: nothing put there is taken.
+  std::span<char> spareRoom() { return {block_.get() + pending_, capacity_ - pending_}; }
 
   // The bytes to send, and where they go.
   const char* pending() const { return block_.get(); }

@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <utility>
 
 #include "files/file_errors.h"
@@ -76,28 +77,32 @@ Text directoryToSync(const Text& path) {
   return directory.empty() ? "." : directory;
 }
 
-}  // namespace
-
-bool stillAsRead(const FileAccess& access, const LockedFile& file, const FileSnapshot& snapshot) {
+// Whether the locked file is still exactly the state `snapshot` was taken
+// of: the same file, of the same size, holding the same bytes. It is read
+// into `buffer`, as much as fits at a time, and one byte more than was read
+// is asked for, so that a byte added since is found.
+bool stillAsRead(const FileAccess& access, const LockedFile& file, const FileSnapshot& snapshot,
+                 std::span<char> buffer) {
   if (file.status.device != snapshot.device || file.status.inode != snapshot.inode) return false;
   const FileBytes& bytes = *snapshot.bytes;
   if (file.status.size != snapshot.size) return false;
-  const std::size_t block = std::min(bytes.size() + 1, fileBlockSize);
-  const auto buffer = std::make_unique_for_overwrite<char[]>(block);
+  const std::size_t block = std::min(bytes.size() + 1, buffer.size());
   std::size_t at = 0;
   for (;;) {
     std::size_t got = 0;
-    const int error = access.fileSystem.readAt(file.fd.get(), buffer.get(), block,
+    const int error = access.fileSystem.readAt(file.fd.get(), buffer.data(), block,
                                                static_cast<host::FileOffset>(at), got);
     if (error != 0) raiseTransferFailure(error);
     const std::size_t compared = std::min(got, bytes.size() - at);
-    if (std::memcmp(buffer.get(), bytes.data() + at, compared) != 0) return false;
+    if (std::memcmp(buffer.data(), bytes.data() + at, compared) != 0) return false;
     at += compared;
     // The whole file is compared, or as much of it as was read.
     if (at == bytes.size()) return got == compared || bytes.size() > mostBytesRead;
     if (got < block) return false;
   }
 }
+
+}  // namespace
 
 Replacement::Replacement(const FileAccess& access, Text target, std::optional<LockedFile> old)
     : access_(access), target_(std::move(target)), old_(std::move(old)) {
@@ -106,14 +111,18 @@ Replacement::Replacement(const FileAccess& access, Text target, std::optional<Lo
 
 Replacement::Replacement(const FileAccess& access, const FileSnapshot& snapshot, LockedFile old)
     : access_(access), target_(snapshot.path), old_(std::move(old)) {
+  // A rewrite is about as long as what was read, and a little more. The
+  // bytes are compared in the block's room, which no other memory then
+  // needs to be touched for.
+  block_.reserve(snapshot.bytes->size() + rewriteHeadRoom);
+  if (!stillAsRead(access_, *old_, snapshot, block_.spareRoom()))
+    raiseError(E::permissionDenied, Circumstance::changedMeanwhile);
   // Only a file read whole can have its old bytes put back.
   if (snapshot.bytes->size() == static_cast<std::size_t>(snapshot.size)) {
     oldBytes_ = snapshot.bytes;
     oldSize_ = snapshot.size;
   }
   makeReplacement(oldBytes_ != nullptr);
-  // A rewrite is about as long as what was read, and a little more.
-  block_.reserve(snapshot.bytes->size() + rewriteHeadRoom);
 }
 
 void Replacement::makeReplacement(bool mayWriteInPlace) {

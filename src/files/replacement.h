@@ -21,12 +21,14 @@
 // Calling sequence
 //   1. When the file is there, open and lock it exclusively
 //      (file_locks.h); for a rewrite of what was read, open it for reading
-//      and writing and check that it is stillAsRead (70 otherwise, with
-//      nothing made).
-//   2. Make the Replacement: it makes the new file (or, in place, arms the
-//      put-back), and gives a new file the old file's permission bits and,
-//      where it may, its owner and group; a file not there before gets
-//      those of an ordinary new file.
+//      and writing.
+//   2. Make the Replacement. A rewrite first checks that the file is still
+//      exactly the state the snapshot was taken of: the same file, of the
+//      same size, holding the same bytes, every one compared (70
+//      otherwise, with nothing made). Then it makes the new file (or, in
+//      place, arms the put-back), and gives a new file the old file's
+//      permission bits and, where it may, its owner and group; a file not
+//      there before gets those of an ordinary new file.
 //   3. write() the bytes, as often as needed; they go out in blocks.
 //      Bytes that stay in memory, unchanged, until the commit or the
 //      rollback can be given to writeStanding() instead: they go out from
@@ -68,10 +70,6 @@
 
 namespace kelvndr {
 
-// Whether the locked file is still exactly the state `snapshot` was taken
-// of: the same file, of the same size, holding the same bytes.
-bool stillAsRead(const FileAccess& access, const LockedFile& file, const FileSnapshot& snapshot);
-
 class Replacement final : private ChangeUnderWay {
  public:
   enum class Way { unnamed, named, inPlace };
@@ -81,7 +79,7 @@ class Replacement final : private ChangeUnderWay {
   // as it is.
   Replacement(const FileAccess& access, Text target, std::optional<LockedFile> old);
   // The rewrite of the file `snapshot` was taken of, which `old` holds
-  // locked, open for reading and writing, and still as read.
+  // locked, open for reading and writing; 70 when it is no longer as read.
   Replacement(const FileAccess& access, const FileSnapshot& snapshot, LockedFile old);
   ~Replacement() { rollback(); }
   Replacement(const Replacement&) = delete;
