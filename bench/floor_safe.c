@@ -1,0 +1,168 @@
+/* The floor with kelvndr's safety steps: the bare I/O of bench/floor.c,
+ * plus every system call kelvndr makes to keep the message safe, in its
+ * order, and nothing else. Against the floor it shows what those steps
+ * cost; against it, kelvndr shows what its own work costs.
+ *
+ *   floor_safe FILE < key > console
+ *
+ * The steps: the look at the standard descriptors and terminals, the
+ * signal set-up, the name looked up, the reading under a shared lock, the
+ * question, the file opened again under an exclusive lock and checked (the
+ * same file under the name, every byte as read), the unnamed new file in
+ * the same folder given the old one's owner and mode, written and synced,
+ * linked under a hidden name and renamed over the message, and the folder
+ * synced. Built static, like kelvndr. */
+
+#define _GNU_SOURCE
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+static void fail(const char *what) {
+  perror(what);
+  exit(1);
+}
+
+static void put(const char *text) {
+  size_t left = strlen(text);
+  while (left > 0) {
+    ssize_t n = write(STDOUT_FILENO, text, left);
+    if (n < 0) fail("console");
+    text += n;
+    left -= (size_t)n;
+  }
+}
+
+static void onSignal(int sig) {
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+static void setUpSignals(void) {
+  const int ignored[] = {SIGPIPE, SIGINT, SIGXFSZ};
+  const int handled[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+  struct sigaction action;
+  memset(&action, 0, sizeof action);
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = SIG_IGN;
+  for (size_t i = 0; i < sizeof ignored / sizeof ignored[0]; ++i)
+    sigaction(ignored[i], &action, NULL);
+  action.sa_handler = onSignal;
+  for (size_t i = 0; i < sizeof handled / sizeof handled[0]; ++i)
+    sigaction(handled[i], &action, NULL);
+}
+
+/* Reads all of fd from the start into text (size + 1 bytes of room). */
+static size_t readAll(int fd, char *text, size_t room, const char *path) {
+  size_t have = 0;
+  for (;;) {
+    ssize_t n = pread(fd, text + have, room - have, (off_t)have);
+    if (n < 0) fail(path);
+    if (n == 0) break;
+    have += (size_t)n;
+    if (have == room) fail("file grew while read");
+  }
+  return have;
+}
+
+int main(int argc, char **argv) {
+  if (argc != 2) {
+    fputs("usage: floor_safe FILE < key\n", stderr);
+    return 2;
+  }
+  const char *path = argv[1];
+
+  struct pollfd standard[3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+  if (poll(standard, 3, 0) < 0) fail("poll");
+  struct termios mode;
+  ioctl(STDIN_FILENO, TCGETS, &mode);
+  ioctl(STDOUT_FILENO, TCGETS, &mode);
+  setUpSignals();
+
+  struct stat named;
+  if (lstat(path, &named) != 0) fail(path);
+  int in = open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (in < 0) fail(path);
+  struct stat st;
+  if (fstat(in, &st) != 0) fail(path);
+  if (flock(in, LOCK_SH | LOCK_NB) != 0) fail(path);
+  size_t size = (size_t)st.st_size;
+  char *text = malloc(size + 1);
+  char *again = malloc(size + 1);
+  if (!text || !again) fail("memory");
+  size_t have = readAll(in, text, size + 1, path);
+  close(in);
+
+  /* The screen of a quote run, as bench/floor.c writes it. */
+  put("\r\nKelvander 1.0\r\n");
+  put("Quoting ");
+  put(path);
+  put("\r\n");
+  for (int i = 0; i < 20; ++i) put(".");
+  put("\r\n");
+  put("Written: ");
+  put("Subject: ");
+  put("From: ");
+  put("\r\n");
+  put("Press [Enter] To Continue Or [Esc] to Abort");
+
+  char key;
+  if (read(STDIN_FILENO, &key, 1) != 1) fail("key");
+
+  int old = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (old < 0) fail(path);
+  if (fstat(old, &st) != 0) fail(path);
+  if (flock(old, LOCK_EX | LOCK_NB) != 0) fail(path);
+  if (stat(path, &named) != 0) fail(path);
+  if (named.st_dev != st.st_dev || named.st_ino != st.st_ino) fail("file replaced");
+  if (readAll(old, again, size + 1, path) != have || memcmp(again, text, have) != 0)
+    fail("file changed");
+
+  const char *slash = strrchr(path, '/');
+  size_t dirLength = slash ? (size_t)(slash - path) : 0;
+  char *dir = malloc(dirLength + 2);
+  char *hidden = malloc(strlen(path) + 64);
+  if (!dir || !hidden) fail("memory");
+  if (slash) {
+    memcpy(dir, path, dirLength);
+    dir[dirLength] = '\0';
+    if (dirLength == 0) strcpy(dir, "/");
+  } else {
+    strcpy(dir, ".");
+  }
+  snprintf(hidden, strlen(path) + 64, "%s/.%s.floor-%ld", dir, slash ? slash + 1 : path,
+           (long)getpid());
+  int out = open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (out < 0) fail(dir);
+  if (fchown(out, st.st_uid, st.st_gid) != 0) fail(dir);
+  if (fchmod(out, st.st_mode & 07777) != 0) fail(dir);
+  for (size_t done = 0; done < have;) {
+    ssize_t n = pwrite(out, text + done, have - done, (off_t)done);
+    if (n < 0) fail(dir);
+    done += (size_t)n;
+  }
+  if (fsync(out) != 0) fail(dir);
+  if (linkat(out, "", AT_FDCWD, hidden, AT_EMPTY_PATH) != 0) {
+    char procPath[64];
+    snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", out);
+    if (linkat(AT_FDCWD, procPath, AT_FDCWD, hidden, AT_SYMLINK_FOLLOW) != 0) fail(hidden);
+  }
+  if (rename(hidden, path) != 0) fail(path);
+  int d = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (d < 0) fail(dir);
+  if (fsync(d) != 0) fail(dir);
+  close(d);
+  close(out);
+  close(old);
+
+  put("\r\nDone\r\n");
+  return 0;
+}
