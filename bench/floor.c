@@ -11,26 +11,9 @@
 
 #define _GNU_SOURCE
 #include <fcntl.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-static void fail(const char *what) {
-  perror(what);
-  exit(1);
-}
-
-static void put(const char *text) {
-  size_t left = strlen(text);
-  while (left > 0) {
-    ssize_t n = write(STDOUT_FILENO, text, left);
-    if (n < 0) fail("console");
-    text += n;
-    left -= (size_t)n;
-  }
-}
+#include "floor_io.h"
 
 int main(int argc, char **argv) {
   if (argc != 2) {
@@ -56,45 +39,18 @@ int main(int argc, char **argv) {
   }
   close(in);
 
-  /* The screen of a quote run: title, the three header lines, the dots of
-   * progress and the question, each its own small write. */
-  put("\r\nKelvander 1.0\r\n");
-  put("Quoting ");
-  put(path);
-  put("\r\n");
-  for (int i = 0; i < 20; ++i) put(".");
-  put("\r\n");
-  put("Written: ");
-  put("Subject: ");
-  put("From: ");
-  put("\r\n");
-  put("Press [Enter] To Continue Or [Esc] to Abort");
+  showQuoteScreen(path);
 
   char key;
   if (read(STDIN_FILENO, &key, 1) != 1) fail("key");
 
-  /* The new file goes beside the old one so the rename stays in one file
-   * system and replaces it in one step. */
-  const char *slash = strrchr(path, '/');
-  size_t dirLength = slash ? (size_t)(slash - path) : 0;
-  char *dir = malloc(dirLength + 2);
-  char *temp = malloc(dirLength + 32);
-  if (!dir || !temp) fail("memory");
-  if (slash) {
-    memcpy(dir, path, dirLength);
-    dir[dirLength] = '\0';
-    if (dirLength == 0) strcpy(dir, "/");
-  } else {
-    strcpy(dir, ".");
-  }
-  snprintf(temp, dirLength + 32, "%s/.floorXXXXXX", dir);
+  char *dir = folderOf(path);
+  char *temp = malloc(strlen(dir) + 32);
+  if (!temp) fail("memory");
+  snprintf(temp, strlen(dir) + 32, "%s/.floorXXXXXX", dir);
   int out = mkostemp(temp, O_CLOEXEC);
   if (out < 0) fail(temp);
-  for (size_t done = 0; done < have;) {
-    ssize_t n = write(out, text + done, have - done);
-    if (n < 0) fail(temp);
-    done += (size_t)n;
-  }
+  writeAllAt(out, text, have, 0, temp);
   if (fsync(out) != 0) fail(temp);
   if (close(out) != 0) fail(temp);
   if (rename(temp, path) != 0) fail(path);

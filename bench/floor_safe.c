@@ -17,29 +17,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
-#include <unistd.h>
 
-static void fail(const char *what) {
-  perror(what);
-  exit(1);
-}
-
-static void put(const char *text) {
-  size_t left = strlen(text);
-  while (left > 0) {
-    ssize_t n = write(STDOUT_FILENO, text, left);
-    if (n < 0) fail("console");
-    text += n;
-    left -= (size_t)n;
-  }
-}
+#include "floor_io.h"
 
 static void onSignal(int sig) {
   signal(sig, SIG_DFL);
@@ -101,18 +84,7 @@ int main(int argc, char **argv) {
   size_t have = readAll(in, text, size + 1, path);
   close(in);
 
-  /* The screen of a quote run, as bench/floor.c writes it. */
-  put("\r\nKelvander 1.0\r\n");
-  put("Quoting ");
-  put(path);
-  put("\r\n");
-  for (int i = 0; i < 20; ++i) put(".");
-  put("\r\n");
-  put("Written: ");
-  put("Subject: ");
-  put("From: ");
-  put("\r\n");
-  put("Press [Enter] To Continue Or [Esc] to Abort");
+  showQuoteScreen(path);
 
   char key;
   if (read(STDIN_FILENO, &key, 1) != 1) fail("key");
@@ -127,28 +99,16 @@ int main(int argc, char **argv) {
     fail("file changed");
 
   const char *slash = strrchr(path, '/');
-  size_t dirLength = slash ? (size_t)(slash - path) : 0;
-  char *dir = malloc(dirLength + 2);
+  char *dir = folderOf(path);
   char *hidden = malloc(strlen(path) + 64);
-  if (!dir || !hidden) fail("memory");
-  if (slash) {
-    memcpy(dir, path, dirLength);
-    dir[dirLength] = '\0';
-    if (dirLength == 0) strcpy(dir, "/");
-  } else {
-    strcpy(dir, ".");
-  }
+  if (!hidden) fail("memory");
   snprintf(hidden, strlen(path) + 64, "%s/.%s.floor-%ld", dir, slash ? slash + 1 : path,
            (long)getpid());
   int out = open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   if (out < 0) fail(dir);
   if (fchown(out, st.st_uid, st.st_gid) != 0) fail(dir);
   if (fchmod(out, st.st_mode & 07777) != 0) fail(dir);
-  for (size_t done = 0; done < have;) {
-    ssize_t n = pwrite(out, text + done, have - done, (off_t)done);
-    if (n < 0) fail(dir);
-    done += (size_t)n;
-  }
+  writeAllAt(out, text, have, 0, dir);
   if (fsync(out) != 0) fail(dir);
   if (linkat(out, "", AT_FDCWD, hidden, AT_EMPTY_PATH) != 0) {
     char procPath[64];
