@@ -134,7 +134,45 @@ TEST(LineEndCounter, TellsOfNulsBytesAbove127AndByte26WhereverTheyStand) {
   }
 }
 
-// The cursor must give, line after line, exactly what nextLine gives.
+// The line that starts at `from`, by the rules as they are stated, one
+// search at a time.
+LineSpan nextLine(std::string_view data, std::size_t from, LineEnds ends, bool dataHoldsNul) {
+  const auto find = [&](std::size_t at, std::size_t to, char c) {
+    const std::size_t found = data.substr(0, to).find(c, at);
+    return found == std::string_view::npos ? to : found;
+  };
+  std::size_t end = data.size();
+  std::size_t next = data.size();
+  if (ends == LineEnds::lf) {
+    const std::size_t lf = find(from, data.size(), '\n');
+    if (lf < data.size()) {
+      // A CR right before the LF belongs to the line end; any other CR is a
+      // character of the line.
+      end = lf > from && data[lf - 1] == '\r' ? lf - 1 : lf;
+      next = lf + 1;
+    }
+  } else {
+    // A CR that follows a line feed (NULs between them aside) is a
+    // character: look for the next one.
+    for (std::size_t at = from; at < data.size();) {
+      const std::size_t cr = find(at, data.size(), '\r');
+      if (cr == data.size()) break;
+      std::size_t before = cr;
+      while (before > from && data[before - 1] == '\0') --before;
+      if (before > from && data[before - 1] == '\n') {
+        at = cr + 1;
+        continue;
+      }
+      end = cr;
+      next = cr + 1 < data.size() && data[cr + 1] == '\n' ? cr + 2 : cr + 1;
+      break;
+    }
+  }
+  const bool hasNul = dataHoldsNul && find(from, end, '\0') < end;
+  return {from, end, next, hasNul};
+}
+
+// The cursor must give, line after line, exactly what the rules give.
 TEST(LineCursor, GivesTheLinesNextLineGives) {
   std::uint32_t seed = 4242;
   for (const LineEnds ends : {LineEnds::lf, LineEnds::crLf}) {

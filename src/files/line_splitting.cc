@@ -133,38 +133,6 @@ std::string_view lineEndBytes(LineEnds ends) {
   return ends == LineEnds::lf ? "\n" : "\r\n";
 }
 
-LineSpan nextLine(std::string_view data, std::size_t from, LineEnds ends, bool dataHoldsNul) {
-  const char* const start = data.data() + from;
-  const char* const stop = data.data() + data.size();
-  const char* end = stop;
-  std::size_t next = data.size();
-  if (ends == LineEnds::lf) {
-    if (const char* lf = find(start, stop, lineFeed)) {
-      // A CR right before the LF belongs to the line end; any other CR is a
-      // character of the line.
-      end = lf > start && lf[-1] == carriageReturn ? lf - 1 : lf;
-      next = static_cast<std::size_t>(lf + 1 - data.data());
-    }
-  } else {
-    // A CR that follows a line feed is a character: look for the next one.
-    for (const char* at = start; at < stop;) {
-      const char* cr = find(at, stop, carriageReturn);
-      if (cr == nullptr) break;
-      if (followsLineFeed(start, cr)) {
-        at = cr + 1;
-        continue;
-      }
-      end = cr;
-      const char* after = cr + 1;
-      if (after < stop && *after == lineFeed) ++after;
-      next = static_cast<std::size_t>(after - data.data());
-      break;
-    }
-  }
-  const bool hasNul = dataHoldsNul && find(start, end, '\0') != nullptr;
-  return {from, static_cast<std::size_t>(end - data.data()), next, hasNul};
-}
-
 LineCursor::LineCursor(std::string_view data, LineEnds ends, bool dataHoldsNul)
     : data_(data), ends_(ends), dataHoldsNul_(dataHoldsNul) {
   if (data_.empty()) return;

@@ -59,13 +59,10 @@ struct LineSpan {
   bool hasNul;
 };
 
-// The line that starts at `from` (below data.size()). Data known to hold no
-// NUL needs no look for one in each line.
-LineSpan nextLine(std::string_view data, std::size_t from, LineEnds ends, bool dataHoldsNul = true);
-
-// The lines of the data from its start, one after another, each the one
-// nextLine gives: the bytes that may end a line are found 64 at a time, so
-// that a short line costs no search of its own.
+// The lines of the data from its start, one after another: the bytes that
+// may end a line are found 64 at a time, so that a short line costs no
+// search of its own. Data known to hold no NUL needs no look for one in
+// each line.
 //
 //   LineCursor lines(data, ends, holdsNul);
 //   while (!lines.atEnd()) use(lines.next());
