@@ -149,19 +149,8 @@ void Append::commit() {
 }
 
 void Append::rollback() noexcept {
-  if (cleanup_.armed()) {
-    // What cannot be undone now is nothing more this run can do about.
-    host::FileSystem& fs = access_.fileSystem;
-    if (created_) {
-      (void)fs.removeFile(path_.c_str());
-    } else {
-      const int fd = file_.fd.get();
-      if (savedCount_ > 0) (void)fs.writeAt(fd, saved_, savedCount_, writePosition_);
-      (void)fs.cutTo(fd, oldSize_);
-      (void)fs.syncFile(fd);
-    }
-    cleanup_.disarm();
-  }
+  // What cannot be undone now is nothing more this run can do about.
+  cleanup_.undo(access_.fileSystem);
   file_.fd.close();
   underWay_ = false;
 }

@@ -34,6 +34,22 @@ void CleanupEntry::undoWithRawCalls() const noexcept {
   }
 }
 
+void CleanupEntry::undo(host::FileSystem& fs) noexcept {
+  switch (undo_) {
+    case removeName:
+      (void)fs.removeFile(path_);
+      break;
+    case putBack:
+      if (count_ > 0) (void)fs.writeAt(fd_, bytes_, count_, at_);
+      (void)fs.cutTo(fd_, size_);
+      (void)fs.syncFile(fd_);
+      break;
+    default:
+      break;
+  }
+  disarm();
+}
+
 void CleanupEntry::armToRemove(const char* path) {
   disarm();
   path_ = path;

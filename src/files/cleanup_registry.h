@@ -54,6 +54,9 @@ class CleanupEntry {
                     host::FileOffset size);
   // Takes the entry off the list: nothing is undone for it any more.
   void disarm() noexcept;
+  // Undoes what the entry is armed for through `fs`, then disarms it;
+  // nothing when it is not armed. Failures are ignored.
+  void undo(host::FileSystem& fs) noexcept;
   bool armed() const { return undo_ != nothing; }
 
  private:

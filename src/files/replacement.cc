@@ -277,31 +277,14 @@ void Replacement::commit() {
 }
 
 void Replacement::rollback() noexcept {
-  if (way_ == Way::inPlace) {
-    if (cleanup_.armed()) putOldBytesBack();
-    cleanup_.disarm();
-  } else {
-    dropNewFile();
-  }
+  // What cannot be undone now is nothing more this run can do about.
+  cleanup_.undo(access_.fileSystem);
   letGo();
 }
 
 void Replacement::dropNewFile() noexcept {
-  if (cleanup_.armed()) {
-    // A name that cannot be removed now is nothing more this run can undo.
-    (void)access_.fileSystem.removeFile(temporary_.c_str());
-    cleanup_.disarm();
-  }
+  cleanup_.undo(access_.fileSystem);
   file_.close();
-}
-
-// What cannot be put back now is nothing more this run can do about.
-void Replacement::putOldBytesBack() noexcept {
-  host::FileSystem& fs = access_.fileSystem;
-  const int fd = old_->fd.get();
-  if (oldBytes_->size() > 0) (void)fs.writeAt(fd, oldBytes_->data(), oldBytes_->size(), 0);
-  (void)fs.cutTo(fd, oldSize_);
-  (void)fs.syncFile(fd);
 }
 
 void Replacement::letGo() noexcept {

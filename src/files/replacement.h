@@ -124,7 +124,6 @@ class Replacement final : private ChangeUnderWay {
   void settleStanding();
   void sendFullBlocks();
   [[noreturn]] void failTransfer(int error);
-  void putOldBytesBack() noexcept;
   void letGo() noexcept;
   int writtenFd() const { return way_ == Way::inPlace ? old_->fd.get() : file_.get(); }
 
