@@ -225,8 +225,7 @@ void Replacement::writeStandingApart(std::string_view bytes) {
 // The standing bytes join the block's own: they fit, since a block goes out
 // as soon as a byte after it comes.
 void Replacement::settleStanding() {
-  std::string_view bytes = std::exchange(standing_, {});
-  while (!block_.take(bytes)) sendBlock();
+  writeAcrossBlocks(std::exchange(standing_, {}));
 }
 
 // A block goes out when a byte after it comes, as with write(): the block's
@@ -237,7 +236,7 @@ void Replacement::sendFullBlocks() {
     if (block_.pendingCount() > 0) {
       std::string_view head = standing_.substr(0, fileBlockSize - block_.pendingCount());
       standing_.remove_prefix(head.size());
-      while (!block_.take(head)) sendBlock();
+      writeAcrossBlocks(head);
       sendBlock();
       continue;
     }
