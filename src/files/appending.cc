@@ -107,14 +107,12 @@ void Append::findWritePosition() {
   const std::size_t window = size < static_cast<host::FileOffset>(appendLookBack)
                                  ? static_cast<std::size_t>(size)
                                  : appendLookBack;
-  unsigned char tail[appendLookBack];
+  char tail[appendLookBack];
   std::size_t got = 0;
   const int error = access_.fileSystem.readAt(file_.fd.get(), tail, window,
                                               size - static_cast<host::FileOffset>(window), got);
   if (error != 0 || got != window) failRead(error);
-  const void* eof = std::memchr(tail, 26, window);
-  const std::size_t from =
-      eof ? static_cast<std::size_t>(static_cast<const unsigned char*>(eof) - tail) : window;
+  const std::size_t from = dataOf({tail, window}).size();
   oldSize_ = size;
   writePosition_ = size - static_cast<host::FileOffset>(window - from);
   savedCount_ = window - from;
