@@ -31,16 +31,6 @@ bool isLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// `prefix` is upper case; only a to z in the name are taken as their capitals.
-bool startsWithIgnoringCase(std::string_view name, std::string_view prefix) {
-  if (name.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    const char c = name[i];
-    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c) != prefix[i]) return false;
-  }
-  return true;
-}
-
 // Whether the entry exists, looked up as spelt; its kind when it does.
 bool entryExists(host::FileSystem& fs, const Text& path, Opening opening, host::EntryKind& kind) {
   host::FileStatus status;
@@ -83,8 +73,9 @@ FoundEntry findComponent(host::FileSystem& fs, const Text& directory, const Text
 Text checkedName(const Text& given) {
   const Text name = trimTrailingBlanks(given);
   if (name.empty()) raiseError(E::badFileNameOrNumber);
+  const Text upper = upperCase(name);
   for (const std::string_view device : deviceNames) {
-    if (startsWithIgnoringCase(name, device)) raiseError(E::deviceUnavailable);
+    if (upper.starts_with(device)) raiseError(E::deviceUnavailable);
   }
   for (std::size_t i = 0; i < name.size(); ++i) {
     const auto c = static_cast<unsigned char>(name[i]);
