@@ -161,19 +161,19 @@ ResolvedName resolveName(host::FileSystem& fs, const Text& name, const Text& typ
 }
 
 Text followLinks(host::FileSystem& fs, Text path, Opening opening) {
-  for (int hop = 0; hop < maxLinkHops; ++hop) {
-    host::FileStatus status;
-    const int error = fs.entryStatus(path.c_str(), status);
-    if (error == ENOENT) return path;
-    if (error != 0) raiseOpenRefusal(error, opening);
-    if (status.kind != host::EntryKind::symbolicLink) return path;
+  for (int hop = 1;; ++hop) {
     Text target;
     const int linkError = fs.linkTarget(path.c_str(), target);
     if (linkError != 0) raiseOpenRefusal(linkError, opening);
     path = (!target.empty() && target[0] == '/') ? target : joinPath(directoryOf(path), target);
     if (path.size() >= maxPath) raiseError(E::badFileName, ENAMETOOLONG);
+    if (hop == maxLinkHops) raiseOpenRefusal(ELOOP, opening);
+    host::FileStatus status;
+    const int error = fs.entryStatus(path.c_str(), status);
+    if (error == ENOENT) return path;
+    if (error != 0) raiseOpenRefusal(error, opening);
+    if (status.kind != host::EntryKind::symbolicLink) return path;
   }
-  raiseOpenRefusal(ELOOP, opening);
 }
 
 }  // namespace kelvndr

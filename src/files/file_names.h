@@ -34,8 +34,8 @@ struct ResolvedName {
 ResolvedName resolveName(host::FileSystem& fs, const Text& name, const Text& typed,
                          Opening opening);
 
-// The path that a symbolic link (or a chain of them) finally names; the
-// path itself when it is no link. The target need not exist.
+// The path that the symbolic link at `path` (or a chain of them) finally
+// names; the caller has found it to be a link. The target need not exist.
 Text followLinks(host::FileSystem& fs, Text path, Opening opening);
 
 // The directory part of a path ("" for none) and its last component.
