@@ -104,11 +104,7 @@ void installHandler(int sig, const struct sigaction& action) {
 }  // namespace
 
 void installSignalHandlers(bool jobControl) {
-  // Each action is made once, for all the signals that take it.
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  for (int sig : ignoredSignals) sigaction(sig, &ignore, nullptr);
+  for (int sig : ignoredSignals) setDisposition(sig, SIG_IGN);
   const struct sigaction fatal = handlerAction(onFatalSignal, 0);
   for (int sig : fatalSignals) installHandler(sig, fatal);
   const struct sigaction crash = handlerAction(onFatalSignal, SA_RESETHAND);
