@@ -19,30 +19,8 @@ namespace kelvndr {
 
 namespace {
 
-// The well-formed characters above ASCII by their first byte: their length
-// and the range their second byte must lie in, which rules out overlong
-// forms (C0, C1, E0 80 to 9F, F0 80 to 8F), surrogates (ED A0 to BF) and
-// code points above U+10FFFF (F4 90 and up, F5 to FF). Length 0: no first
-// byte.
-struct Lead {
-  unsigned char length, secondLow, secondHigh;
-};
-
-constexpr std::array<Lead, 256> leads = [] {
-  std::array<Lead, 256> table{};
-  auto set = [&](int from, int to, Lead lead) {
-    for (int b = from; b <= to; ++b) table[static_cast<std::size_t>(b)] = lead;
-  };
-  set(0xC2, 0xDF, {2, 0x80, 0xBF});
-  set(0xE0, 0xE0, {3, 0xA0, 0xBF});
-  set(0xE1, 0xEC, {3, 0x80, 0xBF});
-  set(0xED, 0xED, {3, 0x80, 0x9F});
-  set(0xEE, 0xEF, {3, 0x80, 0xBF});
-  set(0xF0, 0xF0, {4, 0x90, 0xBF});
-  set(0xF1, 0xF3, {4, 0x80, 0xBF});
-  set(0xF4, 0xF4, {4, 0x80, 0x8F});
-  return table;
-}();
+using Lead = Utf8Lead;
+constexpr const std::array<Lead, 256>& leads = utf8Leads;
 
 constexpr std::uint64_t highBits = 0x8080808080808080u;
 

@@ -71,31 +71,19 @@ constexpr std::array<Utf8Form, 256> utf8Forms = [] {
   return forms;
 }();
 
-// Well-formed UTF-8 characters by their first byte, with the range their
-// second byte must lie in (no overlong forms, surrogates or code points
-// above U+10FFFF). C2 80 to C2 9F are the C1 control codes: a terminal
-// would act on them, so they are no characters to show.
-struct Utf8Lead {
-  unsigned char firstLow, firstHigh, secondLow, secondHigh, length;
-};
-constexpr Utf8Lead utf8Leads[] = {
-    {0xC2, 0xC2, 0xA0, 0xBF, 2}, {0xC3, 0xDF, 0x80, 0xBF, 2}, {0xE0, 0xE0, 0xA0, 0xBF, 3},
-    {0xE1, 0xEC, 0x80, 0xBF, 3}, {0xED, 0xED, 0x80, 0x9F, 3}, {0xEE, 0xEF, 0x80, 0xBF, 3},
-    {0xF0, 0xF0, 0x90, 0xBF, 4}, {0xF1, 0xF3, 0x80, 0xBF, 4}, {0xF4, 0xF4, 0x80, 0x8F, 4},
-};
-
 }  // namespace
 
 std::size_t utf8CharacterLength(const unsigned char* p, std::size_t left) {
-  for (const Utf8Lead& lead : utf8Leads) {
-    if (p[0] < lead.firstLow || p[0] > lead.firstHigh) continue;
-    if (left < lead.length || p[1] < lead.secondLow || p[1] > lead.secondHigh) return 0;
-    for (std::size_t i = 2; i < lead.length; ++i) {
-      if ((p[i] & 0xC0) != 0x80) return 0;
-    }
-    return lead.length;
+  const Utf8Lead lead = utf8Leads[p[0]];
+  if (lead.length == 0 || left < lead.length) return 0;
+  if (p[1] < lead.secondLow || p[1] > lead.secondHigh) return 0;
+  for (std::size_t i = 2; i < lead.length; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return 0;
   }
-  return 0;
+  // C2 80 to C2 9F are the C1 control codes: a terminal would act on them,
+  // so they are no characters to show.
+  if (p[0] == 0xC2 && p[1] < 0xA0) return 0;
+  return lead.length;
 }
 
 std::string_view cp437Utf8(unsigned char b) {
