@@ -191,7 +191,7 @@ void EncodingCheck::add(std::string_view piece) {
     partialCount_ += take;
     p += take;
     if (partialCount_ < length) return;
-    if (skipWellFormed<fastestCheck>(partial_, partial_ + length, aboveAscii_) !=
+    if (skipCharacters(partial_, partial_ + length, partial_ + length, aboveAscii_) !=
         partial_ + length) {
       malformed_ = true;
       return;
