@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/name_quoting.h"
+#include "base/text.h"
 #include "platform/descriptor_io.h"
 #include "platform/error_texts.h"
 #include "platform/terminal.h"
@@ -52,10 +53,8 @@ void writeToStandardError(const Text& line) {
 }  // namespace
 
 void setFileOfTheRun(const Text& typedName) {
-  Text name = typedName;
   // Blanks at the end are no part of a name.
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  fileOfTheRun = std::move(name);
+  fileOfTheRun = trimTrailingBlanks(typedName);
 }
 
 void setLockWaitOfTheRun(int milliseconds) {
