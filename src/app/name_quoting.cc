@@ -98,10 +98,7 @@ Text quotedName(const Text& name, bool utf8) {
   }
   if (!special) return name;
   if (singleQuote && doubleQuotable) return "\"" + name + "\"";
-  Text out = "'";
-  for (const char c : name) appendSingleQuoted(out, c);
-  out += '\'';
-  return out;
+  return withEscapes(name, utf8);  // no byte to escape: one '...' run
 }
 
 }  // namespace kelvndr
