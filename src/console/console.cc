@@ -300,7 +300,7 @@ void printText(std::string_view t) {
 }
 
 void printProgressDot() {
-  if (++pendingDots == dotBatch) showPendingDots();
+  printProgressDots(1);
 }
 
 void printProgressDots(int count) {
