@@ -16,7 +16,7 @@ namespace kelvndr {
 namespace {
 
 // Where a second failure came from, for its report.
-const char* stage = " While Reporting An Error";
+constexpr const char* stage = " While Reporting An Error";
 
 struct Failure {
   int number = 0;
