@@ -14,10 +14,6 @@ constexpr int firstPause = 1;
 constexpr int longestPause = 25;
 constexpr int noticeAfter = 500;  // ms
 
-bool sameFile(const host::FileStatus& a, const host::FileStatus& b) {
-  return a.device == b.device && a.inode == b.inode;
-}
-
 enum class Lock { hadAtOnce, hadAfterWaiting, none };
 
 // How long a lock is waited for, counted from the first time one is
@@ -97,7 +93,7 @@ std::optional<LockedFile> openLockedIfThere(const FileAccess& access, const Text
     if (mayBeStale) {
       host::FileStatus named;
       const int namedError = fs.pathStatus(path.c_str(), named);
-      if (namedError != 0 || !sameFile(named, file.status)) {
+      if (namedError != 0 || !host::sameFile(named, file.status)) {
         if (wait.over()) raiseError(E::permissionDenied, Circumstance::lockNotHad);
         continue;
       }

@@ -141,8 +141,7 @@ void LineFiles::checkNameNotBeingWritten(const Text& path) {
 
 void LineFiles::checkFileNotOpen(const host::FileStatus& status) {
   for (const auto& e : openedSlots()) {
-    if (e && e->isOpen() && e->identity && e->identity->device == status.device &&
-        e->identity->inode == status.inode) {
+    if (e && e->isOpen() && e->identity && host::sameFile(*e->identity, status)) {
       raiseError(E::fileAlreadyOpen);
     }
   }

@@ -35,6 +35,11 @@ struct FileStatus {
   InodeNumber inode = 0;
 };
 
+// Whether two statuses are of the same file: the same device and inode.
+inline bool sameFile(const FileStatus& a, const FileStatus& b) {
+  return a.device == b.device && a.inode == b.inode;
+}
+
 enum class Access { readOnly, writeOnly, readWrite };
 enum class LockKind { shared, exclusive };
 
