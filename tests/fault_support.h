@@ -71,6 +71,18 @@ struct CaseName {
   }
 };
 
+// The user the tests run the program as where permission bits must bind.
+inline constexpr uid_t nobody = 65534;
+
+// A copy of the program in `dir`, that any user who may reach `dir` can run
+// wherever the build is; its path. Throws when it cannot be made.
+inline std::string programCopyIn(const std::string& dir) {
+  const std::string copy = dir + "/kelvndr";
+  writeFile(copy, readFile(programPath()));
+  if (chmod(copy.c_str(), 0755) != 0) throw std::runtime_error("cannot make " + copy + " runnable");
+  return copy;
+}
+
 inline bool isRoot() {
   return geteuid() == 0;
 }
