@@ -10,15 +10,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "files/file_access.h"
+#include "file_access_for_tests.h"
 #include "files/line_files.h"
-#include "platform/host_files.h"
 
 namespace kelvndr::fuzzing {
 
-// The line files the targets open files with, on the host's file system.
+// The line files the targets open files with, on the host's file system,
+// with the tests' short lock wait.
 inline LineFiles& lineFiles() {
-  static LineFiles files(FileAccess{host::realFileSystem(), 1500});
+  static LineFiles files(testing::hostAccess());
   return files;
 }
 

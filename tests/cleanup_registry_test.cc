@@ -141,10 +141,8 @@ TEST_F(CleanupRegistryTest, TheTrapsWalkGoesThroughTheFileSystemItWasHanded) {
     EXPECT_FALSE(changes.creation.underWay());
     expectEverythingAsItWas();
   }
-  std::vector<testing::Call> undoing;
-  for (const testing::Call c : fs.calls()) {
-    if (c == testing::Call::removeFile || c == testing::Call::cutTo) undoing.push_back(c);
-  }
+  const std::vector<testing::Call> undoing =
+      fs.callsAmong({testing::Call::removeFile, testing::Call::cutTo});
   // The two new files removed, the append cut back; once each.
   EXPECT_EQ(undoing.size(), 3u);
 }

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host_files.h"
@@ -59,6 +61,20 @@ class FailingFileSystem final : public host::FileSystem {
 
   // Every call made, in order.
   const std::vector<Call>& calls() const { return calls_; }
+
+  // Whether a call of `kind` was made.
+  bool made(Call kind) const {
+    return std::find(calls_.begin(), calls_.end(), kind) != calls_.end();
+  }
+
+  // The calls of the given kinds, in the order they were made.
+  std::vector<Call> callsAmong(std::initializer_list<Call> kinds) const {
+    std::vector<Call> among;
+    for (const Call c : calls_) {
+      if (std::find(kinds.begin(), kinds.end(), c) != kinds.end()) among.push_back(c);
+    }
+    return among;
+  }
 
   // Runs before each call, to change the files as another program would
   // at that moment.
@@ -156,5 +172,14 @@ class FailingFileSystem final : public host::FileSystem {
   bool unnamedFiles_ = false;
   std::vector<Call> calls_;
 };
+
+// For beforeCall: changes the files once, at the first call of `kind`.
+inline std::function<void(Call)> onFirst(Call kind, std::function<void()> change) {
+  return [kind, change = std::move(change), done = false](Call c) mutable {
+    if (c != kind || done) return;
+    done = true;
+    change();
+  };
+}
 
 }  // namespace kelvndr::testing

@@ -1,6 +1,7 @@
 // What the tests of failures from outside the program share: message
-// builders, the rewrite a message gets on an ordinary disk, and small disks
-// of their own (tmpfs mounts, so those tests need root).
+// builders, the rewrite a message gets on an ordinary disk (from
+// message_runs.h), and small disks of their own (tmpfs mounts, so those
+// tests need root).
 #pragma once
 
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "expected_texts.h"
+#include "message_runs.h"
 #include "run_program.h"
 
 namespace kelvndr::testing {
@@ -40,20 +42,6 @@ inline std::string message(int count, std::size_t width) {
     body.push_back(line);
   }
   return messageFile(body);
-}
-
-struct Rewrite {
-  std::string file;     // the rewritten message file
-  std::string console;  // everything the run showed
-};
-
-// The rewrite of `bytes` on an ordinary disk, answered with Enter.
-inline Rewrite rewriteOf(const std::string& bytes) {
-  TempDir dir;
-  writeFile(dir.file("MSG.TXT"), bytes);
-  const ProgramRun run = runKelvndr({.args = {"MSG.TXT"}, .input = "\r", .directory = dir.path()});
-  EXPECT_EQ(run.exitStatus, 0) << run.output;
-  return {readFile(dir.file("MSG.TXT")), run.output};
 }
 
 // The number of copy dots that the console showed.
@@ -82,6 +70,18 @@ struct CaseName {
     return p.param.name;
   }
 };
+
+// The user the tests run the program as where permission bits must bind.
+inline constexpr uid_t nobody = 65534;
+
+// A copy of the program in `dir`, that any user who may reach `dir` can run
+// wherever the build is; its path. Throws when it cannot be made.
+inline std::string programCopyIn(const std::string& dir) {
+  const std::string copy = dir + "/kelvndr";
+  writeFile(copy, readFile(programPath()));
+  if (chmod(copy.c_str(), 0755) != 0) throw std::runtime_error("cannot make " + copy + " runnable");
+  return copy;
+}
 
 inline bool isRoot() {
   return geteuid() == 0;

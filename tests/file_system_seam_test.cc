@@ -22,6 +22,7 @@ namespace {
 using testing::Call;
 using testing::errorRaisedBy;
 using testing::FailingFileSystem;
+using testing::onFirst;
 using testing::readFile;
 using testing::writeFile;
 
@@ -140,13 +141,8 @@ TEST_F(SeamTest, ARewriteIsSyncedThenRenamedThenItsDirectorySynced) {
   LineFiles through(testing::accessThrough(fs));
   rewrite(through, "MSG.TXT");
   EXPECT_EQ(readFile("MSG.TXT"), "new\r\n");
-  std::vector<Call> durability;
-  for (const Call c : fs.calls()) {
-    if (c == Call::writeAt || c == Call::syncFile || c == Call::renameOver ||
-        c == Call::syncDirectory) {
-      durability.push_back(c);
-    }
-  }
+  const std::vector<Call> durability =
+      fs.callsAmong({Call::writeAt, Call::syncFile, Call::renameOver, Call::syncDirectory});
   EXPECT_EQ(durability, (std::vector<Call>{Call::writeAt, Call::syncFile, Call::renameOver,
                                            Call::syncDirectory}));
 }
@@ -195,15 +191,6 @@ TEST_F(SeamTest, ARewriteOfWhatWasReadIsRefusedOnceTheFileChanged) {
   EXPECT_EQ(readFile("MSG.TXT"), "new\n");
 }
 
-// Changes the files once, at the first call of a kind.
-std::function<void(Call)> onFirst(Call kind, std::function<void()> change) {
-  return [kind, change = std::move(change), done = false](Call c) mutable {
-    if (c != kind || done) return;
-    done = true;
-    change();
-  };
-}
-
 TEST_F(SeamTest, AnAppendThatLockedAFileReplacedSinceItWasOpenedAppendsToTheNewOne) {
   writeFile("REPLY.MSG", "old\r\n");
   writeFile("NEW", "new\r\n");
@@ -220,7 +207,7 @@ TEST_F(SeamTest, AFailedAppendIsPutBackAndTheFileSynced) {
   FailingFileSystem fs(Call::writeAt, 1, ENOSPC);
   EXPECT_EQ(withFailure(fs, [](LineFiles& lf) { append(lf, "REPLY.MSG"); }), 61);
   EXPECT_EQ(readFile("REPLY.MSG"), "old\r\n");
-  const std::vector<Call>& calls = fs.calls();
+  const std::vector<Call> calls = fs.callsAmong({Call::writeAt, Call::syncFile});
   const auto failedWrite = std::find(calls.begin(), calls.end(), Call::writeAt);
   ASSERT_NE(failedWrite, calls.end());
   EXPECT_NE(std::find(failedWrite + 1, calls.end(), Call::syncFile), calls.end())

@@ -64,6 +64,23 @@ struct StoredLine {
   const char* copy = "";
 };
 
+// The bytes a view line lies on.
+std::string_view viewOf(const FileBytes& bytes, const StoredLine& line) {
+  return bytes.view().substr(static_cast<std::size_t>(line.offset),
+                             static_cast<std::size_t>(line.length));
+}
+
+// Adds `lines` to `store` in order: views into `bytes`, or copies.
+void addLines(LineStore& store, const FileBytes& bytes, const std::vector<StoredLine>& lines) {
+  for (const StoredLine& line : lines) {
+    if (line.offset < 0) {
+      store.add(std::string(line.copy));
+    } else {
+      store.add(viewOf(bytes, line));
+    }
+  }
+}
+
 struct LayoutCase {
   const char* name;
   std::vector<StoredLine> lines;
@@ -90,14 +107,7 @@ TEST(LineStore, EveryLineReadsBackAsStoredHoweverTheLinesLieInTheBytes) {
     LineStore store;
     store.keepAlive(bytes);
     store.reserve(layout.lines.size());
-    for (const StoredLine& line : layout.lines) {
-      if (line.offset < 0) {
-        store.add(std::string(line.copy));
-      } else {
-        store.add(bytes->view().substr(static_cast<std::size_t>(line.offset),
-                                       static_cast<std::size_t>(line.length)));
-      }
-    }
+    addLines(store, *bytes, layout.lines);
     ASSERT_EQ(store.count(), static_cast<int>(layout.lines.size()));
     for (std::size_t k = 0; k < layout.lines.size(); ++k) {
       SCOPED_TRACE(k + 1);
@@ -108,8 +118,7 @@ TEST(LineStore, EveryLineReadsBackAsStoredHoweverTheLinesLieInTheBytes) {
         EXPECT_EQ(store.withLineEnd(slot, ""), "");
         continue;
       }
-      const std::string_view expected = bytes->view().substr(static_cast<std::size_t>(line.offset),
-                                                             static_cast<std::size_t>(line.length));
+      const std::string_view expected = viewOf(*bytes, line);
       EXPECT_EQ(store.at(slot), expected);
       EXPECT_EQ(store.at(slot).data(), expected.data());
       const std::string_view end =
@@ -177,14 +186,7 @@ TEST(LineStore, AStandingRunHoldsTheLinesThatFollowOnWithTheirLineEnds) {
     auto bytes = std::make_shared<const FileBytes>(FileBytes::of(c.bytes));
     LineStore store;
     store.keepAlive(bytes);
-    for (const StoredLine& line : c.lines) {
-      if (line.offset < 0) {
-        store.add(std::string(line.copy));
-      } else {
-        store.add(bytes->view().substr(static_cast<std::size_t>(line.offset),
-                                       static_cast<std::size_t>(line.length)));
-      }
-    }
+    addLines(store, *bytes, c.lines);
     const RunAsked& asked = c.asked;
     const LineStore::StandingRun run =
         store.standingRun(asked.first, asked.most, asked.end, asked.room);

@@ -1,7 +1,9 @@
 // Messages and what the program makes of them, for the end-to-end tests:
-// a message with CR LF line ends, the quoted file of any bytes, the names in
-// appended stamps.
+// a message with CR LF line ends, the sample message, the rewrite of any
+// bytes, the names in appended stamps.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
@@ -24,13 +26,28 @@ inline std::string withLineFeedsOnly(std::string bytes) {
   return out;
 }
 
-// The file that quote mode makes of `bytes`, answered with Enter.
-inline std::string quotedForm(const std::string& bytes) {
+// The message the project ships as its sample, as written.
+inline std::string sampleMessage() {
+  return readFile(std::string(KELVNDR_SAMPLES) + "/MESSAGE.TXT");
+}
+
+struct Rewrite {
+  std::string file;     // the rewritten message file
+  std::string console;  // everything the run showed
+};
+
+// The rewrite of `bytes` on an ordinary disk, answered with Enter.
+inline Rewrite rewriteOf(const std::string& bytes) {
   TempDir dir;
   writeFile(dir.file("MSG.TXT"), bytes);
   const ProgramRun run = runKelvndr({.args = {"MSG.TXT"}, .input = "\r", .directory = dir.path()});
   EXPECT_EQ(run.exitStatus, 0) << run.output;
-  return readFile(dir.file("MSG.TXT"));
+  return {readFile(dir.file("MSG.TXT")), run.output};
+}
+
+// The file that quote mode makes of `bytes`, answered with Enter.
+inline std::string quotedForm(const std::string& bytes) {
+  return rewriteOf(bytes).file;
 }
 
 // The stamp lines appended, each after its empty line, with `end` as the

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fault_support.h"
+#include "message_runs.h"
 
 namespace kelvndr::testing {
 namespace {

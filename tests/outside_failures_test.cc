@@ -109,12 +109,9 @@ TEST_P(UnwritableTest, FailsAndLeavesEverythingAsItWas) {
       // Permission bits bind only a user other than root.
       writeFile(disk.file("MSG.TXT"), bytes);
       ASSERT_EQ(chmod(disk.file("MSG.TXT").c_str(), 0444), 0);
-      ASSERT_EQ(chown(disk.directory().c_str(), 65534, 65534), 0);
-      options.userId = 65534;
-      // A copy of the program that this user can run wherever the build is.
-      options.program = disk.file("../kelvndr");
-      writeFile(options.program, readFile(programPath()));
-      ASSERT_EQ(chmod(options.program.c_str(), 0755), 0);
+      ASSERT_EQ(chown(disk.directory().c_str(), nobody, nobody), 0);
+      options.userId = static_cast<int>(nobody);
+      options.program = programCopyIn(disk.directory() + "/..");
       break;
   }
   const std::vector<std::string> before = entriesOf(disk.directory());

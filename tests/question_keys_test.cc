@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "expected_texts.h"
+#include "message_runs.h"
 #include "pty_session.h"
 #include "run_program.h"
 
@@ -19,10 +20,6 @@ namespace {
 
 const std::string program = KELVNDR_BINARY;
 const std::string bash = "/bin/bash";
-
-std::string sampleMessage() {
-  return readFile(std::string(KELVNDR_SAMPLES) + "/MESSAGE.TXT");
-}
 
 // A job-control shell running `script` in the session's terminal.
 PtyOptions underShell(const std::string& script, const std::string& directory) {

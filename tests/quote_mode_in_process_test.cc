@@ -65,11 +65,10 @@ TEST(QuoteModeInProcess, AByteAddedAsTheBytesAreComparedIsFound) {
   reading.closeFile(1);
   testing::FailingFileSystem fs;
   bool added = false;
-  fs.beforeCall = [&](testing::Call kind) {
-    if (kind != testing::Call::readAt || added) return;
+  fs.beforeCall = testing::onFirst(testing::Call::readAt, [&] {
     added = true;
     testing::writeFile("MSG.TXT", "one\r\n2");
-  };
+  });
   LineFiles files(testing::accessThrough(fs));
   EXPECT_EQ(testing::errorRaisedBy(
                 [&] { writeQuotedMessage(files, snapshot, store, headerFields(store)); }),

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "expected_texts.h"
+#include "message_runs.h"
 #include "pty_session.h"
 #include "run_program.h"
 
@@ -18,10 +19,6 @@ namespace kelvndr::testing {
 namespace {
 
 const std::string program = KELVNDR_BINARY;
-
-std::string sampleMessage() {
-  return readFile(std::string(KELVNDR_SAMPLES) + "/MESSAGE.TXT");
-}
 
 // The file that a run with redirected input makes of the sample.
 std::string quotedSample() {

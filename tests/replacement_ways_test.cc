@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -31,10 +30,6 @@ using Lines = std::vector<std::string>;
 ino_t inodeOf(const char* path) {
   struct stat st {};
   return stat(path, &st) == 0 ? st.st_ino : 0;
-}
-
-bool made(const FailingFileSystem& fs, Call kind) {
-  return std::find(fs.calls().begin(), fs.calls().end(), kind) != fs.calls().end();
 }
 
 class ReplacementWays : public ::testing::Test {
@@ -77,14 +72,10 @@ TEST_F(ReplacementWays, AnUnnamedFileIsNamedOnlyToBeRenamedOverTheOld) {
   EXPECT_EQ(readFile("MSG.TXT"), newBytes);
   EXPECT_NE(inodeOf("MSG.TXT"), before);
   EXPECT_EQ(dir.entries(), Lines{"MSG.TXT"});
-  EXPECT_FALSE(made(fs, Call::createNew));
-  std::vector<Call> steps;
-  for (const Call c : fs.calls()) {
-    if (c == Call::createUnnamed || c == Call::writeAt || c == Call::syncFile ||
-        c == Call::giveName || c == Call::renameOver || c == Call::syncDirectory) {
-      steps.push_back(c);
-    }
-  }
+  EXPECT_FALSE(fs.made(Call::createNew));
+  const std::vector<Call> steps =
+      fs.callsAmong({Call::createUnnamed, Call::writeAt, Call::syncFile, Call::giveName,
+                     Call::renameOver, Call::syncDirectory});
   EXPECT_EQ(steps, (std::vector<Call>{Call::createUnnamed, Call::writeAt, Call::syncFile,
                                       Call::giveName, Call::renameOver, Call::syncDirectory}));
 }
@@ -98,8 +89,8 @@ TEST_F(ReplacementWays, WhereUnnamedFilesAreRefusedANamedFileFollows) {
     EXPECT_EQ(rewriteThrough(fs, newBytes), 0);
     EXPECT_EQ(readFile("MSG.TXT"), newBytes);
     EXPECT_EQ(dir.entries(), Lines{"MSG.TXT"});
-    EXPECT_TRUE(made(fs, Call::createNew));
-    EXPECT_FALSE(made(fs, Call::giveName));
+    EXPECT_TRUE(fs.made(Call::createNew));
+    EXPECT_FALSE(fs.made(Call::giveName));
   }
 }
 
@@ -161,7 +152,7 @@ TEST_F(ReplacementWays, WhereANewFileCannotServeTheFileIsRewrittenInPlace) {
       EXPECT_EQ(readFile("MSG.TXT"), bytes);
       EXPECT_EQ(inodeOf("MSG.TXT"), inode);
       EXPECT_EQ(dir.entries(), Lines{"MSG.TXT"});
-      EXPECT_FALSE(made(fs, Call::renameOver));
+      EXPECT_FALSE(fs.made(Call::renameOver));
     }
   }
 }

@@ -22,7 +22,6 @@
 namespace kelvndr::testing {
 namespace {
 
-constexpr uid_t nobody = 65534;
 constexpr uid_t otherUser = 1234;
 
 // --- a rewrite killed at any moment -----------------------------------------
@@ -103,8 +102,7 @@ class UserFolder {
  public:
   explicit UserFolder(mode_t folderMode) {
     chmod(top_.path().c_str(), 0755);
-    writeFile(program(), readFile(programPath()));
-    chmod(program().c_str(), 0755);
+    programCopyIn(top_.path());
     mkdir(folder().c_str(), folderMode);
     chmod(folder().c_str(), folderMode);
   }
@@ -184,9 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(InPlaceRewrite, AFullDiskEndsWith61AndKeepsTheOldBytes) {
   REQUIRE_ROOT();
   SmallDisk disk(16L << 20);  // room for a copy of the program
-  const std::string program = disk.file("../kelvndr");
-  writeFile(program, readFile(programPath()));
-  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+  const std::string program = programCopyIn(disk.directory() + "/..");
   // Three pages but a little: the quoted form needs a fourth.
   std::string old = message(30, 50);
   const std::size_t size = static_cast<std::size_t>(3 * pageSize - 40);
