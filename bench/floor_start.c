@@ -1,0 +1,53 @@
+/* The floor of starting a program: it writes kelvndr's usage text, the
+ * screen of a run with no message named, in one write and ends.
+ *
+ *   floor_start > console
+ *
+ * Built static as C, it is what any static program costs to start, as the
+ * floors do. Built static as C++ (c++ -x c++), it also carries what every
+ * C++ program with exceptions starts with: the C++ library's start-up and
+ * its larger image. kelvndr's usage run against the two shows what its own
+ * start costs, and the C++ build against the C one what the language's
+ * runtime costs before a program does anything. */
+
+#ifdef __cplusplus
+#include <stdexcept>
+#endif
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+static const char usage[] =
+    "\r\nPlease State Reply Message In Command line.\r\n---\r\n"
+    "KELVNDR [filename] For Quoting\r\n--- or ---\r\n"
+    "KELVNDR [filename][+][your name] For Name, Time And Date Stamp\r\n---\r\n"
+    "Kelvander 1.0 Should Be Used Within A Batch File. Consult Kelvndr.Doc\r\n";
+
+int main(int argc, char **argv) {
+#ifdef __cplusplus
+  /* Never taken: a throw the compiler must keep links the runtime in. */
+  try {
+    if (argc > 1) throw std::runtime_error(argv[1]);
+  } catch (const std::exception &e) {
+    fprintf(stderr, "usage: floor_start > console (not %s)\n", e.what());
+    return 2;
+  }
+#else
+  if (argc > 1) {
+    fprintf(stderr, "usage: floor_start > console (not %s)\n", argv[1]);
+    return 2;
+  }
+#endif
+  size_t left = sizeof usage - 1;
+  const char *text = usage;
+  while (left > 0) {
+    ssize_t n = write(STDOUT_FILENO, text, left);
+    if (n < 0) {
+      perror("console");
+      return 1;
+    }
+    text += n;
+    left -= (size_t)n;
+  }
+  return 0;
+}
