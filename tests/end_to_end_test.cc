@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "expected_texts.h"
+#include "message_runs.h"
 #include "run_program.h"
 
 namespace kelvndr::testing {
@@ -20,10 +21,8 @@ TEST(Usage, EmptyOrBlankCommandLineShowsUsageAndExitsZero) {
 
 TEST(Usage, HelpAndVersionAsTheWholeCommandLine) {
   // As Linux tools answer them: lines ended by LF alone.
-  std::string helpText = usageText;
-  for (std::size_t at; (at = helpText.find("\r\n")) != std::string::npos;) helpText.erase(at, 1);
   const ProgramRun help = runKelvndr({.args = {"--help"}});
-  EXPECT_EQ(help.output, helpText);
+  EXPECT_EQ(help.output, withLineFeedsOnly(usageText));
   EXPECT_EQ(help.exitStatus, 0);
   const ProgramRun version = runKelvndr({.args = {"--version"}});
   EXPECT_EQ(version.output, "kelvndr (Kelvander) 1.0\n");
