@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,10 +62,23 @@ struct ChangesUnderWay {
 
 enum class WayOut { trap, signal };
 
-// How the child ended: its exit status, or 128 and the signal.
-int endingOfChild(WayOut way) {
+// How a child process running `body` ended: its exit status, or 128 and
+// the signal. `body` ends the child itself.
+int endingOfChild(const std::function<void()>& body) {
   const pid_t child = fork();
   if (child == 0) {
+    body();
+    _exit(127);  // it did not
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The three changes under way in a child, ended by `way`.
+int endingOfChild(WayOut way) {
+  return endingOfChild([way] {
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     installSignalHandlers();
@@ -74,11 +88,7 @@ int endingOfChild(WayOut way) {
     if (way == WayOut::signal) raise(SIGTERM);
     LineFiles files(access);
     runUnderErrorTrap(files, [] { raiseError(ErrorNumber::deviceFault); });
-  }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  });
 }
 
 class CleanupRegistryTest : public ::testing::Test {
@@ -109,8 +119,7 @@ TEST_F(CleanupRegistryTest, AFatalSignalPutsBackAFileBeingRewrittenInPlace) {
   std::string old;
   for (int i = 0; old.size() < 300000; ++i) old += "old line " + std::to_string(i) + "\r\n";
   writeFile("MSG.TXT", old);
-  const pid_t child = fork();
-  if (child == 0) {
+  const int ending = endingOfChild([] {
     installSignalHandlers();
     const FileSnapshot snapshot = FileReading(testing::hostAccess(), "MSG.TXT").takeSnapshot();
     // The folder takes no new file.
@@ -121,12 +130,8 @@ TEST_F(CleanupRegistryTest, AFatalSignalPutsBackAFileBeingRewrittenInPlace) {
     replacement.write(written);
     raise(SIGTERM);
     _exit(2);
-  }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-  }
-  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  });
+  ASSERT_EQ(ending, 128 + SIGTERM) << "not ended by the signal";
   EXPECT_EQ(readFile("MSG.TXT"), old);
   EXPECT_EQ(dir.entries(), (Lines{"MSG.TXT", "REPLY.TXT"}));
 }
