@@ -47,6 +47,17 @@ TEST(LineEndCounter, MoreLoneLineFeedsThanCarriageReturnsMakeAnLfFile) {
   }
 }
 
+// `length` bytes drawn from `alphabet`, the same for the same `seed`: an
+// alphabet full of line ends and NULs makes many of them.
+std::string randomData(std::uint32_t& seed, std::size_t length, const std::string& alphabet) {
+  std::string data;
+  for (std::size_t i = 0; i < length; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    data += alphabet[(seed >> 16) % alphabet.size()];
+  }
+  return data;
+}
+
 // The counts are kept in byte-wide sums over short runs: runs full of line
 // ends, of every length, must add up exactly.
 TEST(LineEndCounter, CountsLongRunsOfLineEndsExactly) {
@@ -76,14 +87,8 @@ LineEnds countedOneByOne(const std::string& data) {
 
 TEST(LineEndCounter, BlocksCutAnywhereGiveTheAnswerOfTheWholeData) {
   std::uint32_t seed = 2026;
-  const char bytes[] = {'\r', '\n', 'a', '\n', '\r', '\n', '\n'};
   for (int round = 0; round < 200; ++round) {
-    std::string data;
-    const std::size_t length = 1 + round * 7 % 600;
-    for (std::size_t i = 0; i < length; ++i) {
-      seed = seed * 1103515245u + 12345u;
-      data += bytes[(seed >> 16) % sizeof bytes];
-    }
+    const std::string data = randomData(seed, 1 + round * 7 % 600, "\r\na\n\r\n\n");
     for (std::size_t cut = 0; cut <= data.size(); cut += 1 + data.size() / 9) {
       LineEndCounter counter;
       for (std::size_t at = 0; at < data.size(); at += cut + 1) {
@@ -95,17 +100,8 @@ TEST(LineEndCounter, BlocksCutAnywhereGiveTheAnswerOfTheWholeData) {
   }
 }
 
-// Data of random bytes, many of them line ends and NULs, of every length
-// around the cursor's 64-byte windows and the counter's 16-byte steps.
-std::string randomData(std::uint32_t& seed, std::size_t length, const std::string& alphabet) {
-  std::string data;
-  for (std::size_t i = 0; i < length; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    data += alphabet[(seed >> 16) % alphabet.size()];
-  }
-  return data;
-}
-
+// Data of every length around the cursor's 64-byte windows and the
+// counter's 16-byte steps.
 TEST(LineEndCounter, TellsOfNulsBytesAbove127AndByte26WhereverTheyStand) {
   std::uint32_t seed = 77;
   for (std::size_t length = 1; length <= 300; ++length) {
