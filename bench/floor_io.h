@@ -1,6 +1,8 @@
-/* What the two floor programs share: failing with a message, the console
+/* What the floor programs share: failing with a message, the console
  * writes of a quote run, the folder a file is in, and a whole write. Each
- * floor is one C file built on its own, so these are static. */
+ * floor is one C file built on its own, so these are static; inline, so
+ * that a floor that needs only some of them builds without warnings, as C
+ * or as C++. */
 #pragma once
 
 #include <stdio.h>
@@ -8,12 +10,12 @@
 #include <string.h>
 #include <unistd.h>
 
-static void fail(const char* what) {
+static inline void fail(const char* what) {
   perror(what);
   exit(1);
 }
 
-static void put(const char* text) {
+static inline void put(const char* text) {
   size_t left = strlen(text);
   while (left > 0) {
     ssize_t n = write(STDOUT_FILENO, text, left);
@@ -25,7 +27,7 @@ static void put(const char* text) {
 
 /* The screen of a quote run: title, the three header lines, the dots of
  * progress and the question, each its own small write. */
-static void showQuoteScreen(const char* path) {
+static inline void showQuoteScreen(const char* path) {
   put("\r\nKelvander 1.0\r\n");
   put("Quoting ");
   put(path);
@@ -42,10 +44,10 @@ static void showQuoteScreen(const char* path) {
 /* The folder PATH is in, as a new string: the new file goes beside the old
  * one, so that the rename stays in one file system and replaces it in one
  * step. */
-static char* folderOf(const char* path) {
+static inline char* folderOf(const char* path) {
   const char* slash = strrchr(path, '/');
   size_t length = slash ? (size_t)(slash - path) : 0;
-  char* dir = malloc(length + 2);
+  char* dir = (char*)malloc(length + 2);
   if (!dir) fail("memory");
   if (!slash) {
     strcpy(dir, ".");
@@ -59,7 +61,8 @@ static char* folderOf(const char* path) {
 }
 
 /* Writes all of TEXT to FD from OFFSET on. */
-static void writeAllAt(int fd, const char* text, size_t size, off_t offset, const char* what) {
+static inline void writeAllAt(int fd, const char* text, size_t size, off_t offset,
+                              const char* what) {
   for (size_t done = 0; done < size;) {
     ssize_t n = pwrite(fd, text + done, size - done, offset + (off_t)done);
     if (n < 0) fail(what);

@@ -14,8 +14,8 @@
 #include <stdexcept>
 #endif
 #include <stdio.h>
-#include <string.h>
-#include <unistd.h>
+
+#include "floor_io.h"
 
 static const char usage[] =
     "\r\nPlease State Reply Message In Command line.\r\n---\r\n"
@@ -38,16 +38,6 @@ int main(int argc, char **argv) {
     return 2;
   }
 #endif
-  size_t left = sizeof usage - 1;
-  const char *text = usage;
-  while (left > 0) {
-    ssize_t n = write(STDOUT_FILENO, text, left);
-    if (n < 0) {
-      perror("console");
-      return 1;
-    }
-    text += n;
-    left -= (size_t)n;
-  }
+  put(usage);
   return 0;
 }
