@@ -64,11 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkField(fields.subject);
   for (const char c : fields.subject) FUZZ_CHECK(!(c >= 'a' && c <= 'z'));
 
+  // The file's data, what its encoding is judged by.
+  const std::string_view all =
+      kelvndr::dataOf(std::string_view(reinterpret_cast<const char*>(data), size));
+
   // The check of a file's encoding agrees with utf8proc's decoding, whole
   // and cut in two pieces anywhere.
   {
-    const std::string_view all =
-        kelvndr::dataOf(std::string_view(reinterpret_cast<const char*>(data), size));
     bool wellFormed = true;
     bool aboveAscii = false;
     for (std::size_t at = 0; at < all.size() && wellFormed;) {
@@ -92,8 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Read as a UTF-8 file, the fields take at most 29 columns and stay
   // well-formed, so that the rewritten file stays UTF-8.
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  if (kelvndr::encodingOf(kelvndr::dataOf(bytes)) == kelvndr::Encoding::utf8) {
+  if (kelvndr::encodingOf(all) == kelvndr::Encoding::utf8) {
     const kelvndr::MessageFields utf8Fields = kelvndr::headerFields(store, kelvndr::Encoding::utf8);
     for (const Text* field : {&utf8Fields.date, &utf8Fields.author}) {
       FUZZ_CHECK(kelvndr::textColumns(*field) <= 29);
