@@ -20,14 +20,6 @@ namespace {
 
 const std::string program = KELVNDR_BINARY;
 
-// The file that a run with redirected input makes of the sample.
-std::string quotedSample() {
-  TempDir dir;
-  writeFile(dir.file("msg.txt"), sampleMessage());
-  runKelvndr({.args = {"msg.txt"}, .input = "\r", .directory = dir.path()});
-  return readFile(dir.file("msg.txt"));
-}
-
 // The program sleeps between tries for a lock: it is past its question.
 bool sleepsBetweenTriesForALock(pid_t pid) {
   std::ifstream calls("/proc/" + std::to_string(pid) + "/syscall");
@@ -71,7 +63,7 @@ TEST_F(QuoteOnTerminal, EnterRewritesTheFileAsWithRedirectedInput) {
   session.type("\r");
   ASSERT_TRUE(session.waitForOutput("Writing Message Information ")) << session.output();
   EXPECT_EQ(session.waitForExit(), 0);
-  EXPECT_EQ(readFile(dir.file("msg.txt")), quotedSample());
+  EXPECT_EQ(readFile(dir.file("msg.txt")), quotedForm(sampleMessage()));
   EXPECT_TRUE(sameSettings(session.settings(), session.settingsAtStart()));
   // The banner is shown in UTF-8, in colour 7 on 0, and the colours put back.
   EXPECT_NE(session.output().find("\xe2\x96\x90\xe2\x96\x92\xe2\x96\x8c Kelvander 1.0 "),
@@ -85,7 +77,7 @@ TEST_F(QuoteOnTerminal, EnterTypedWhileTheFileIsReadAnswersAtOnce) {
   PtySession session(program, options("\r"));
   ASSERT_TRUE(session.waitForOutput("Writing Message Information ")) << session.output();
   EXPECT_EQ(session.waitForExit(), 0);
-  EXPECT_EQ(readFile(dir.file("msg.txt")), quotedSample());
+  EXPECT_EQ(readFile(dir.file("msg.txt")), quotedForm(sampleMessage()));
 }
 
 TEST_F(QuoteOnTerminal, KeysTypedWhileTheFileIsWrittenAreLeftForTheShell) {
@@ -106,7 +98,7 @@ TEST_F(QuoteOnTerminal, KeysTypedWhileTheFileIsWrittenAreLeftForTheShell) {
   session.type("ls\n");  // the next command, typed ahead
   close(held);
   EXPECT_EQ(session.waitForExit(), 0);
-  EXPECT_EQ(readFile(dir.file("msg.txt")), quotedSample());
+  EXPECT_EQ(readFile(dir.file("msg.txt")), quotedForm(sampleMessage()));
   EXPECT_TRUE(sameSettings(session.settings(), session.settingsAtStart()));
   EXPECT_EQ(session.unreadInput(), 3) << "keys typed ahead were thrown away";
 }
