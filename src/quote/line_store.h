@@ -144,6 +144,18 @@ class LineStore {
     return before + ((packed >> packedEndBits) & (packedGapLimit - 1));
   }
 
+  static constexpr std::size_t notInBytes = std::numeric_limits<std::size_t>::max();
+
+  // Where `line` begins in the kept bytes; notInBytes when it is no view
+  // into them.
+  std::size_t offsetInBytes(std::string_view line) const {
+    // Addresses as numbers: a line elsewhere gives a begin past the bytes.
+    const std::uintptr_t begin =
+        reinterpret_cast<std::uintptr_t>(line.data()) - reinterpret_cast<std::uintptr_t>(base_);
+    if (base_ == nullptr || begin > size_ || line.size() > size_ - begin) return notInBytes;
+    return begin;
+  }
+
   // Stores the line in the packed table if it fits there and the budget
   // has room for it; false if not, with nothing stored.
   bool addPacked(std::string_view line) {
@@ -153,10 +165,8 @@ class LineStore {
     if (line.empty()) {
       packed_.push_back(packedEmptyCopy | before);
     } else {
-      // Addresses as numbers: a line elsewhere gives a begin past the bytes.
-      const std::uintptr_t begin =
-          reinterpret_cast<std::uintptr_t>(line.data()) - reinterpret_cast<std::uintptr_t>(base_);
-      if (base_ == nullptr || begin > size_ || line.size() > size_ - begin) return false;
+      const std::size_t begin = offsetInBytes(line);
+      if (begin == notInBytes) return false;
       // The budget keeps every end below the limit; the check keeps that so.
       if (begin < before || begin - before >= packedGapLimit || begin + line.size() > packedEndMask)
         return false;
