@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/errors.h"
 #include "base/text.h"
 #include "platform/cp437.h"
 
@@ -296,12 +297,18 @@ Text upperCaseUtf8(std::string_view utf8) {
 }
 
 Text centreIn(const Text& t, Encoding encoding) {
-  return joinText(blanks(centringBlanks(t, encoding)), t);
+  Text centred(centringBlanks(t, encoding), ' ');
+  centred += t;
+  return centred;
 }
 
-int centringBlanks(std::string_view t, Encoding encoding) {
+std::size_t centringBlanks(std::string_view t, Encoding encoding) {
   const int width = encoding == Encoding::utf8 ? textColumns(t) : static_cast<int>(t.size());
-  return half(lineWidth - width);
+  const int blankCount = half(lineWidth - width);
+  if (blankCount < 0 ||
+      t.size() + static_cast<std::size_t>(blankCount) > static_cast<std::size_t>(maxTextLength))
+    raiseError(ErrorNumber::illegalFunctionCall);
+  return static_cast<std::size_t>(blankCount);
 }
 
 }  // namespace kelvndr

@@ -72,7 +72,8 @@ Text upperCaseUtf8(std::string_view utf8);
 // of (80 - the columns of t) blanks in front of t (5 when t takes more than
 // 81 columns).
 Text centreIn(const Text& t, Encoding encoding);
-// How many blanks the rule puts in front of t; below 0 for a text too wide.
-int centringBlanks(std::string_view t, Encoding encoding);
+// How many blanks the rule puts in front of t; 5 for a text too wide, or
+// one that the blanks would make longer than a text can be.
+std::size_t centringBlanks(std::string_view t, Encoding encoding);
 
 }  // namespace kelvndr

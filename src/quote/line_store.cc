@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 
 #include "base/errors.h"
 
@@ -18,14 +17,11 @@ void LineStore::addWide(std::string_view line) {
   const std::size_t cost = line.size() + lineOverhead;
   if (cost > lineStoreBudget - budgetUsed_) raiseError(ErrorNumber::outOfStringSpace);
   if (!wide_) widen();
-  const char* base = base_;
-  const bool inBytes = base != nullptr && !line.empty() &&
-                       std::greater_equal<const char*>()(line.data(), base) &&
-                       std::less_equal<const char*>()(line.data() + line.size(), base + size_);
+  const std::size_t begin = line.empty() ? notInBytes : offsetInBytes(line);
   Line entry{};
   entry.length = static_cast<std::uint32_t>(line.size()) & 0x7fffffffu;
-  if (inBytes) {
-    entry.offset = static_cast<std::uint32_t>(line.data() - base);
+  if (begin != notInBytes) {
+    entry.offset = static_cast<std::uint32_t>(begin);
     entry.copied = 0;
   } else {
     entry.offset = static_cast<std::uint32_t>(copies_.size());

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -58,22 +59,6 @@ class LineStore {
     return lines_[index].length == 0;
   }
 
-  // Slot k's line and the line end after it, where both stand in the kept
-  // bytes just as `end` has it; empty otherwise (a copied line, a line end
-  // of another form or none, a slot never filled).
-  std::string_view withLineEnd(int slot, std::string_view end) const {
-    std::size_t begin = 0;
-    std::size_t after = 0;
-    if (slot < 1 || slot > count_ || !viewAt(static_cast<std::size_t>(slot - 1), begin, after))
-      return {};
-    if (size_ - after < end.size()) return {};
-    const char* const p = base_ + after;
-    for (std::size_t i = 0; i < end.size(); ++i) {
-      if (p[i] != end[i]) return {};
-    }
-    return {base_ + begin, after - begin + end.size()};
-  }
-
   // How many slots from `slot` on, in a row and at most `most`, hold a
   // line that is not empty.
   int filledFrom(int slot, int most) const;
@@ -91,6 +76,14 @@ class LineStore {
   // `room` bytes, whose line ends are `end` (one or two bytes). No slots
   // when slot `first` alone is no such run.
   StandingRun standingRun(int first, int most, std::string_view end, std::size_t room) const;
+
+  // Slot k's line and the line end after it, where both stand in the kept
+  // bytes just as `end` (one or two bytes) has it, whatever their size;
+  // empty otherwise (a copied line, a line end of another form or none, a
+  // slot never filled).
+  std::string_view withLineEnd(int slot, std::string_view end) const {
+    return standingRun(slot, 1, end, std::numeric_limits<std::size_t>::max()).bytes;
+  }
 
   // The number of slots filled.
   int count() const { return count_; }
@@ -151,6 +144,18 @@ class LineStore {
     return before + ((packed >> packedEndBits) & (packedGapLimit - 1));
   }
 
+  static constexpr std::size_t notInBytes = std::numeric_limits<std::size_t>::max();
+
+  // Where `line` begins in the kept bytes; notInBytes when it is no view
+  // into them.
+  std::size_t offsetInBytes(std::string_view line) const {
+    // Addresses as numbers: a line elsewhere gives a begin past the bytes.
+    const std::uintptr_t begin =
+        reinterpret_cast<std::uintptr_t>(line.data()) - reinterpret_cast<std::uintptr_t>(base_);
+    if (base_ == nullptr || begin > size_ || line.size() > size_ - begin) return notInBytes;
+    return begin;
+  }
+
   // Stores the line in the packed table if it fits there and the budget
   // has room for it; false if not, with nothing stored.
   bool addPacked(std::string_view line) {
@@ -160,10 +165,8 @@ class LineStore {
     if (line.empty()) {
       packed_.push_back(packedEmptyCopy | before);
     } else {
-      // Addresses as numbers: a line elsewhere gives a begin past the bytes.
-      const std::uintptr_t begin =
-          reinterpret_cast<std::uintptr_t>(line.data()) - reinterpret_cast<std::uintptr_t>(base_);
-      if (base_ == nullptr || begin > size_ || line.size() > size_ - begin) return false;
+      const std::size_t begin = offsetInBytes(line);
+      if (begin == notInBytes) return false;
       // The budget keeps every end below the limit; the check keeps that so.
       if (begin < before || begin - before >= packedGapLimit || begin + line.size() > packedEndMask)
         return false;

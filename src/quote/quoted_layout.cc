@@ -4,7 +4,6 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "base/errors.h"
 #include "base/text.h"
 #include "base/utf8_text.h"
 
@@ -41,17 +40,11 @@ constexpr std::string_view markerBytes =
 constexpr std::size_t markerBlanks = 29;
 
 // The pieces joined and centred in the file's encoding, added to `out`: the
-// text that joinText and centreIn would make of them, with the same range
-// checks (5 for a text too long or too wide), but made in place.
+// text that joinText and centreIn would make of them, made in place.
 void appendCentred(Text& out, std::initializer_list<std::string_view> pieces, Encoding encoding) {
   const std::size_t start = out.size();
   for (const std::string_view piece : pieces) out += piece;
-  const std::string_view joined = std::string_view(out).substr(start);
-  const int blankCount = centringBlanks(joined, encoding);
-  const auto longest = static_cast<std::size_t>(maxTextLength);
-  if (blankCount < 0 || joined.size() + static_cast<std::size_t>(blankCount) > longest)
-    raiseError(ErrorNumber::illegalFunctionCall);
-  out.insert(start, static_cast<std::size_t>(blankCount), ' ');
+  out.insert(start, centringBlanks(std::string_view(out).substr(start), encoding), ' ');
 }
 
 }  // namespace
