@@ -48,24 +48,16 @@ constexpr int creationAttempts = 100;
 constexpr std::size_t rewriteHeadRoom = 512;
 constexpr char nameDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 
-constexpr int temporaryNameCharacters = 6;
-
-// ".NAME.kelvndr-", the hidden name before its characters.
-Text temporaryNameStem(const Text& target) {
+// ".NAME.kelvndr-" and six characters from the process number and the
+// attempt: no two live runs make the same name.
+Text temporaryName(const Text& target, int attempt) {
   Text leaf = lastComponentOf(target).substr(0, maxNameInTemporary);
   Text name = joinPath(directoryOf(target), "." + leaf);
   name += ".kelvndr-";
-  return name;
-}
-
-// The stem and six characters from the process number and the attempt: no
-// two live runs make the same name.
-Text temporaryName(const Text& target, int attempt) {
-  Text name = temporaryNameStem(target);
   unsigned long long value =
       static_cast<unsigned long long>(host::processNumber()) * creationAttempts +
       static_cast<unsigned long long>(attempt);
-  for (int i = 0; i < temporaryNameCharacters; ++i) {
+  for (int i = 0; i < 6; ++i) {
     name += nameDigits[value % 36];
     value /= 36;
   }
