@@ -153,16 +153,20 @@ int Replacement::makeNewFile() {
   const int error = access_.fileSystem.createUnnamedIn(directory_.c_str(), file_);
   if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) return error;
   way_ = Way::named;
-  return createNamed();
+  return takeHiddenName();
 }
 
-int Replacement::createNamed() {
+// The new file under a hidden name no other file has: made there, or, an
+// unnamed file, given it.
+int Replacement::takeHiddenName() {
+  host::FileSystem& fs = access_.fileSystem;
   for (int attempt = 0;; ++attempt) {
     if (attempt > 0) temporary_ = temporaryName(target_, attempt);
-    // Armed first: a fatal signal between the creation and the next line
-    // still removes the new file.
+    // Armed first: a fatal signal right after the name is made still
+    // removes it.
     cleanup_.armToRemove(temporary_.c_str());
-    const int error = access_.fileSystem.createNew(temporary_.c_str(), file_);
+    const int error = way_ == Way::unnamed ? fs.giveName(file_.get(), temporary_.c_str())
+                                           : fs.createNew(temporary_.c_str(), file_);
     if (error == 0) return 0;
     cleanup_.disarm();
     if (error != EEXIST || attempt + 1 == creationAttempts) return error;
@@ -173,18 +177,6 @@ void Replacement::startInPlace() {
   way_ = Way::inPlace;
   // Armed before the first byte goes over the old ones.
   cleanup_.armToPutBack(old_->fd.get(), oldBytes_->data(), oldBytes_->size(), 0, oldSize_);
-}
-
-void Replacement::nameUnnamedFile() {
-  for (int attempt = 0;; ++attempt) {
-    if (attempt > 0) temporary_ = temporaryName(target_, attempt);
-    // Armed first: a fatal signal right after the link still removes it.
-    cleanup_.armToRemove(temporary_.c_str());
-    const int error = access_.fileSystem.giveName(file_.get(), temporary_.c_str());
-    if (error == 0) return;
-    cleanup_.disarm();
-    if (error != EEXIST || attempt + 1 == creationAttempts) failTransfer(error);
-  }
 }
 
 void Replacement::writeAcrossBlocks(std::string_view bytes) {
@@ -256,7 +248,9 @@ void Replacement::commit() {
     return;
   }
   if (const int error = fs.syncFile(file_.get()); error != 0) failTransfer(error);
-  if (way_ == Way::unnamed) nameUnnamedFile();
+  if (way_ == Way::unnamed) {
+    if (const int error = takeHiddenName(); error != 0) failTransfer(error);
+  }
   if (const int error = fs.renameOver(temporary_.c_str(), target_.c_str()); error != 0) {
     failTransfer(error);
   }

@@ -113,10 +113,9 @@ class Replacement final : private ChangeUnderWay {
  private:
   void makeReplacement(bool mayWriteInPlace);
   int makeNewFile();
-  int createNamed();
+  int takeHiddenName();
   void startInPlace();
   void dropNewFile() noexcept;
-  void nameUnnamedFile();
   void writeAcrossBlocks(std::string_view bytes);
   void sendBlock();
   void sendAtBlockPosition(const char* bytes, std::size_t count);
