@@ -110,7 +110,7 @@ std::string cp437FromUtf8(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + i;
-    const std::size_t length = p[0] < 0x80 ? 0 : utf8CharacterLength(p, text.size() - i);
+    const std::size_t length = utf8CharacterLength(p, text.size() - i);
     if (length == 0) {
       out += static_cast<char>(p[0]);
       ++i;
@@ -145,7 +145,7 @@ std::string utf8FromTypedUtf8(std::string_view text) {
   out.reserve(text.size() * 3);
   for (std::size_t i = 0; i < text.size();) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + i;
-    const std::size_t length = p[0] < 0x80 ? 0 : utf8CharacterLength(p, text.size() - i);
+    const std::size_t length = utf8CharacterLength(p, text.size() - i);
     if (length > 0) {
       out.append(text.substr(i, length));
       i += length;
