@@ -98,7 +98,7 @@ bool stillAsRead(const FileAccess& access, const LockedFile& file, const FileSna
 
 Replacement::Replacement(const FileAccess& access, Text target, std::optional<LockedFile> old)
     : access_(access), target_(std::move(target)), old_(std::move(old)) {
-  makeReplacement(false);
+  makeReplacement();
 }
 
 Replacement::Replacement(const FileAccess& access, const FileSnapshot& snapshot, LockedFile old)
@@ -110,15 +110,13 @@ Replacement::Replacement(const FileAccess& access, const FileSnapshot& snapshot,
   if (!stillAsRead(access_, *old_, snapshot, block_.spareRoom()))
     raiseError(E::permissionDenied, Circumstance::changedMeanwhile);
   // Only a file read whole can have its old bytes put back.
-  if (snapshot.bytes->size() == static_cast<std::size_t>(snapshot.size)) {
-    oldBytes_ = snapshot.bytes;
-    oldSize_ = snapshot.size;
-  }
-  makeReplacement(oldBytes_ != nullptr);
+  if (snapshot.bytes->size() == static_cast<std::size_t>(snapshot.size)) oldBytes_ = snapshot.bytes;
+  makeReplacement();
 }
 
-void Replacement::makeReplacement(bool mayWriteInPlace) {
+void Replacement::makeReplacement() {
   host::FileSystem& fs = access_.fileSystem;
+  const bool mayWriteInPlace = oldBytes_ != nullptr;
   int error = makeNewFile();
   // The directory takes no new file from this user.
   if ((error == EACCES || error == EPERM) && mayWriteInPlace) {
@@ -176,7 +174,9 @@ int Replacement::takeHiddenName() {
 void Replacement::startInPlace() {
   way_ = Way::inPlace;
   // Armed before the first byte goes over the old ones.
-  cleanup_.armToPutBack(old_->fd.get(), oldBytes_->data(), oldBytes_->size(), 0, oldSize_);
+  const std::size_t size = oldBytes_->size();
+  cleanup_.armToPutBack(old_->fd.get(), oldBytes_->data(), size, 0,
+                        static_cast<host::FileOffset>(size));
 }
 
 void Replacement::writeAcrossBlocks(std::string_view bytes) {

@@ -111,7 +111,7 @@ class Replacement final : private ChangeUnderWay {
   Way way() const { return way_; }
 
  private:
-  void makeReplacement(bool mayWriteInPlace);
+  void makeReplacement();
   int makeNewFile();
   int takeHiddenName();
   void startInPlace();
@@ -129,9 +129,9 @@ class Replacement final : private ChangeUnderWay {
   FileAccess access_;
   Text target_;
   std::optional<LockedFile> old_;
-  // A rewrite's old bytes (every byte of the old file, or none).
+  // A rewrite's old bytes: every byte of the old file, or none, and then
+  // the rewrite is not made in place.
   std::shared_ptr<const FileBytes> oldBytes_;
-  host::FileOffset oldSize_ = 0;
   Way way_ = Way::unnamed;
   Text directory_;         // where the new file is made
   Text temporary_;         // the hidden name
