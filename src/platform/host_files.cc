@@ -66,6 +66,23 @@ int opened(const char* path, int flags, Descriptor& fd) {
   return 0;
 }
 
+// Writes the `size` bytes at `position`: 0, or the errno of the write that
+// failed (ENOSPC for one that wrote nothing). Async-signal-safe, for the
+// clean-up on a fatal signal too.
+int writeAllAt(int fd, const void* bytes, std::size_t size, FileOffset position) {
+  const auto* at = static_cast<const unsigned char*>(bytes);
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd, at, size, position);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return failure();
+    if (n == 0) return ENOSPC;
+    at += n;
+    position += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
 template <typename Call>
 int retried(Call call) {
   int r;
@@ -153,17 +170,7 @@ class RealFileSystem final : public FileSystem {
   }
 
   int writeAt(int fd, const void* bytes, std::size_t size, FileOffset position) override {
-    const auto* at = static_cast<const unsigned char*>(bytes);
-    while (size > 0) {
-      const ssize_t n = ::pwrite(fd, at, size, position);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return failure();
-      if (n == 0) return ENOSPC;
-      at += n;
-      position += n;
-      size -= static_cast<std::size_t>(n);
-    }
-    return 0;
+    return writeAllAt(fd, bytes, size, position);
   }
 
   int syncFile(int fd) override {
@@ -248,15 +255,7 @@ void removeFileNow(const char* path) {
 }
 
 void writeAtNow(int fd, const void* bytes, std::size_t size, FileOffset position) {
-  const auto* at = static_cast<const unsigned char*>(bytes);
-  while (size > 0) {
-    const ssize_t n = ::pwrite(fd, at, size, position);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    at += n;
-    position += n;
-    size -= static_cast<std::size_t>(n);
-  }
+  (void)writeAllAt(fd, bytes, size, position);
 }
 
 void truncateNow(int fd, FileOffset size) {
