@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "failing_file_system.h"
@@ -91,6 +92,40 @@ TEST_F(ReplacementWays, WhereUnnamedFilesAreRefusedANamedFileFollows) {
     EXPECT_EQ(dir.entries(), Lines{"MSG.TXT"});
     EXPECT_TRUE(fs.made(Call::createNew));
     EXPECT_FALSE(fs.made(Call::giveName));
+  }
+}
+
+// Another file under the hidden name: the next name is tried, up to a
+// bound, for a named new file and for an unnamed one given its name alike.
+TEST_F(ReplacementWays, AHiddenNameTakenIsPassedOverForAnother) {
+  for (const bool unnamedFiles : {false, true}) {
+    SCOPED_TRACE(unnamedFiles ? "unnamed file" : "named file");
+    const Call naming = unnamedFiles ? Call::giveName : Call::createNew;
+    writeFile("MSG.TXT", oldBytes);
+    FailingFileSystem fs(naming, 1, EEXIST);
+    fs.alsoFail(naming, 2, EEXIST);
+    if (unnamedFiles) fs.withUnnamedFiles();
+    EXPECT_EQ(rewriteThrough(fs, newBytes), 0);
+    EXPECT_EQ(readFile("MSG.TXT"), newBytes);
+    EXPECT_EQ(dir.entries(), Lines{"MSG.TXT"});
+    EXPECT_EQ(fs.callsAmong({naming}).size(), 3U);
+  }
+}
+
+TEST_F(ReplacementWays, EveryHiddenNameTakenLeavesTheFolderAsItWas) {
+  // A named file is refused when it is made (67), an unnamed one when it is
+  // named at the commit, as any failure there (75).
+  for (const auto& [naming, number] :
+       {std::pair{Call::createNew, 67}, std::pair{Call::giveName, 75}}) {
+    SCOPED_TRACE(naming == Call::giveName ? "unnamed file" : "named file");
+    writeFile("MSG.TXT", oldBytes);
+    const ino_t inode = inodeOf("MSG.TXT");
+    FailingFileSystem fs;
+    for (int nth = 1; nth <= 101; ++nth) fs.alsoFail(naming, nth, EEXIST);
+    if (naming == Call::giveName) fs.withUnnamedFiles();
+    EXPECT_EQ(rewriteThrough(fs, newBytes), number);
+    expectUntouched(oldBytes, inode);
+    EXPECT_EQ(fs.callsAmong({naming}).size(), 100U);
   }
 }
 
