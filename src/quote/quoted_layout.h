@@ -17,17 +17,9 @@
 #include "base/utf8_text.h"
 #include "base/vocabulary.h"
 #include "quote/line_store.h"
+#include "quote/message_fields.h"
 
 namespace kelvndr {
-
-// The header fields, in the encoding of the file they were taken from, in
-// which the quoted message is written.
-struct MessageFields {
-  Text date;     // line 3, columns 7 to 35, trailing blanks removed
-  Text author;   // line 4, the same
-  Text subject;  // line 6, the same, then upper-cased
-  Encoding encoding = Encoding::cp437;
-};
 
 // The banner and the already-processed marker (29 blanks, then the banner),
 // which is the first line of every quoted message. The console shows the
