@@ -25,6 +25,7 @@ TEST(ErrorMeaning, EveryNumberTheProgramRaisesHasItsText) {
       {ErrorNumber::diskFull, 61, "Disk full"},
       {ErrorNumber::inputPastEndOfFile, 62, "Input past end of file"},
       {ErrorNumber::badFileName, 64, "Bad file name"},
+      {ErrorNumber::notAMessageToQuote, 65, "Not a message to quote"},
       {ErrorNumber::tooManyFiles, 67, "Too many files"},
       {ErrorNumber::deviceUnavailable, 68, "Device unavailable"},
       {ErrorNumber::permissionDenied, 70, "Permission denied"},

@@ -35,6 +35,14 @@ Text causeWithoutHostError(int number, Circumstance circumstance) {
       return "Waited " + secondsOf(lockWaitOfTheRun) + " s for another run";
     case Circumstance::changedMeanwhile:
       return "Changed by another program while the question was asked";
+    case Circumstance::moreThanOneMessage:
+      return "holds more than one message";
+    case Circumstance::noPlainText:
+      return "holds no plain text to quote";
+    case Circumstance::utf16Text:
+      return "is UTF-16 text, which kelvndr does not read";
+    case Circumstance::utf32Text:
+      return "is UTF-32 text, which kelvndr does not read";
     case Circumstance::ordinary:
     case Circumstance::consoleOutput:
       break;

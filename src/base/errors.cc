@@ -23,6 +23,7 @@ constexpr Meaning meanings[] = {
     {ErrorNumber::diskFull, "Disk full"},
     {ErrorNumber::inputPastEndOfFile, "Input past end of file"},
     {ErrorNumber::badFileName, "Bad file name"},
+    {ErrorNumber::notAMessageToQuote, "Not a message to quote"},
     {ErrorNumber::tooManyFiles, "Too many files"},
     {ErrorNumber::deviceUnavailable, "Device unavailable"},
     {ErrorNumber::permissionDenied, "Permission denied"},

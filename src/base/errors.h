@@ -24,6 +24,7 @@ enum class ErrorNumber : int {
   diskFull = 61,             //
   inputPastEndOfFile = 62,   //
   badFileName = 64,          // a forbidden character or a wildcard
+  notAMessageToQuote = 65,   // a file of a kind kelvndr does not quote or sign
   tooManyFiles = 67,         // no handle or directory entry left
   deviceUnavailable = 68,    // a device or disk unit this host does not have
   permissionDenied = 70,     // write-protected, or another program's lock
@@ -40,6 +41,11 @@ enum class Circumstance {
   consoleOutput,     // standard output failed, not the file
   lockNotHad,        // another run held the file for the whole wait
   changedMeanwhile,  // the file changed or went while the question was asked
+  // Why a file is not a message to quote (65):
+  moreThanOneMessage,  // a mailbox or a save holding a second message
+  noPlainText,         // an e-mail without a plain-text part to quote
+  utf16Text,           // a file that begins with a UTF-16 byte order mark
+  utf32Text,           // a file that begins with a UTF-32 byte order mark
 };
 
 // What raiseError throws. Nothing but the error trap (and tests) catches it.
