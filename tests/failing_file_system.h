@@ -39,6 +39,8 @@ enum class Call {
   cutTo,
   createUnnamed,
   giveName,
+  copyAccessList,
+  copyAttributes,
 };
 
 class FailingFileSystem final : public host::FileSystem {
@@ -121,6 +123,12 @@ class FailingFileSystem final : public host::FileSystem {
   int copyOwnerAndPermissions(int fd, const host::FileStatus& like) override {
     return call(Call::copyOwnerAndPermissions,
                 [&] { return real().copyOwnerAndPermissions(fd, like); });
+  }
+  int copyAccessList(int from, int to) override {
+    return call(Call::copyAccessList, [&] { return real().copyAccessList(from, to); });
+  }
+  int copyAttributes(int from, int to) override {
+    return call(Call::copyAttributes, [&] { return real().copyAttributes(from, to); });
   }
   int giveOrdinaryPermissions(int fd) override {
     return call(Call::giveOrdinaryPermissions, [&] { return real().giveOrdinaryPermissions(fd); });

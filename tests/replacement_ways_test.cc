@@ -5,6 +5,7 @@
 // folder as it was and the file whole.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -163,7 +164,18 @@ struct InPlaceCause {
   bool unnamedFiles;
   Call call;
   int error;
+  bool unlikeNewFile = false;  // the old file not as a new one made here would be
 };
+
+// As root, another owner; else another mode: either way a new file this
+// process makes is not like the old one, as when its owner is refused.
+void makeUnlikeNewFile(const char* path) {
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(path, 1234, 1234), 0);
+  } else {
+    ASSERT_EQ(chmod(path, 0600), 0);
+  }
+}
 
 // The folder takes no new file, or the new file cannot be the old owner's.
 const InPlaceCause inPlaceCauses[] = {
@@ -171,7 +183,7 @@ const InPlaceCause inPlaceCauses[] = {
     {"no unnamed file, not permitted", true, Call::createUnnamed, EPERM},
     {"no named file for this user", false, Call::createNew, EACCES},
     {"no named file, not permitted", false, Call::createNew, EPERM},
-    {"not the old owner", true, Call::copyOwnerAndPermissions, EPERM},
+    {"not the old owner", true, Call::copyOwnerAndPermissions, EPERM, true},
 };
 
 TEST_F(ReplacementWays, WhereANewFileCannotServeTheFileIsRewrittenInPlace) {
@@ -180,6 +192,7 @@ TEST_F(ReplacementWays, WhereANewFileCannotServeTheFileIsRewrittenInPlace) {
     for (const std::string& bytes : {longer, newBytes}) {
       SCOPED_TRACE(std::string(cause.what) + (bytes.size() > 1000 ? ", growing" : ", shrinking"));
       writeFile("MSG.TXT", std::string(2000, 'o'));
+      if (cause.unlikeNewFile) makeUnlikeNewFile("MSG.TXT");
       const ino_t inode = inodeOf("MSG.TXT");
       FailingFileSystem fs(cause.call, 1, cause.error);
       if (cause.unnamedFiles) fs.withUnnamedFiles();

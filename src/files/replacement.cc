@@ -47,6 +47,11 @@ constexpr int creationAttempts = 100;
 // of its block.
 constexpr std::size_t rewriteHeadRoom = 512;
 constexpr char nameDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+// The failures that say a new file cannot carry what the old one does (an
+// owner, an ACL, an attribute), where writing the old file itself still
+// keeps it all. Others, such as a device fault, are raised.
+constexpr int notCarried[] = {EPERM,  EACCES, ENOSYS, EOPNOTSUPP, ENOSPC,
+                              EDQUOT, E2BIG,  ERANGE, EINVAL};
 
 // ".NAME.kelvndr-" and six characters from the process number and the
 // attempt: no two live runs make the same name.
@@ -109,14 +114,21 @@ Replacement::Replacement(const FileAccess& access, const FileSnapshot& snapshot,
   block_.reserve(snapshot.bytes->size() + rewriteHeadRoom);
   if (!stillAsRead(access_, *old_, snapshot, block_.spareRoom()))
     raiseError(E::permissionDenied, Circumstance::changedMeanwhile);
+  rewrite_ = true;
   // Only a file read whole can have its old bytes put back.
   if (snapshot.bytes->size() == static_cast<std::size_t>(snapshot.size)) oldBytes_ = snapshot.bytes;
   makeReplacement();
 }
 
 void Replacement::makeReplacement() {
-  host::FileSystem& fs = access_.fileSystem;
   const bool mayWriteInPlace = oldBytes_ != nullptr;
+  // Every name of the file is to show the new bytes, as only the file
+  // itself rewritten does.
+  if (rewrite_ && old_->status.linkCount > 1) {
+    if (!mayWriteInPlace) raiseError(E::pathFileAccessError, EFBIG);
+    startInPlace();
+    return;
+  }
   int error = makeNewFile();
   // The directory takes no new file from this user.
   if ((error == EACCES || error == EPERM) && mayWriteInPlace) {
@@ -124,22 +136,47 @@ void Replacement::makeReplacement() {
     return;
   }
   if (error != 0) raiseOpenRefusal(error, Opening::writing);
-  if (old_) {
-    error = fs.copyOwnerAndPermissions(file_.get(), old_->status);
-    // The new file would not be the old owner's.
-    if (error == EPERM && mayWriteInPlace) {
-      dropNewFile();
-      startInPlace();
-      return;
-    }
-    if (error == EPERM) error = 0;  // the owner left as it is
-  } else {
-    error = fs.giveOrdinaryPermissions(file_.get());
+  error =
+      old_ ? giveWhatTheOldFileCarries() : access_.fileSystem.giveOrdinaryPermissions(file_.get());
+  if (error == 0) return;
+  // The new file would lose what the old one carries: the old file is
+  // rewritten, or, where its old bytes could not be put back, left as it is.
+  const bool lost = rewrite_ && std::ranges::find(notCarried, error) != std::end(notCarried);
+  if (lost && mayWriteInPlace) {
+    dropNewFile();
+    startInPlace();
+    return;
   }
-  if (error != 0) {
-    rollback();
-    raiseOpenRefusal(error, Opening::writing);
-  }
+  rollback();
+  if (lost) raiseError(E::pathFileAccessError, error);
+  raiseOpenRefusal(error, Opening::writing);
+}
+
+// The new file given the old one's owner, group, permission bits, access
+// ACL and extended attributes: 0, or the errno of the first it could not be
+// given. An owner a new file for a name not read may not have is left as it
+// is.
+int Replacement::giveWhatTheOldFileCarries() {
+  host::FileSystem& fs = access_.fileSystem;
+  const int from = old_->fd.get();
+  const int to = file_.get();
+  int error = fs.copyOwnerAndPermissions(to, old_->status);
+  if (error == EPERM && !rewrite_) error = 0;
+  if (error != 0 && !alreadyAsTheOld(error)) return error;
+  error = fs.copyAccessList(from, to);
+  if (error != 0 && !alreadyAsTheOld(error)) return error;
+  return fs.copyAttributes(from, to);
+}
+
+// A file system without owners or permissions (FAT) refuses to give them,
+// and gives every file the same: where the new file already has the old
+// one's, nothing is lost.
+bool Replacement::alreadyAsTheOld(int error) {
+  if (error != ENOSYS && error != EOPNOTSUPP && error != EPERM) return false;
+  host::FileStatus now;
+  if (access_.fileSystem.statusOf(file_.get(), now) != 0) return false;
+  const host::FileStatus& old = old_->status;
+  return now.owner == old.owner && now.group == old.group && now.permissions == old.permissions;
 }
 
 // The new file: unnamed where the host has such files, else named.

@@ -113,6 +113,8 @@ class Replacement final : private ChangeUnderWay {
  private:
   void makeReplacement();
   int makeNewFile();
+  int giveWhatTheOldFileCarries();
+  bool alreadyAsTheOld(int error);
   int takeHiddenName();
   void startInPlace();
   void dropNewFile() noexcept;
@@ -132,6 +134,7 @@ class Replacement final : private ChangeUnderWay {
   // A rewrite's old bytes: every byte of the old file, or none, and then
   // the rewrite is not made in place.
   std::shared_ptr<const FileBytes> oldBytes_;
+  bool rewrite_ = false;  // of what was read
   Way way_ = Way::unnamed;
   Text directory_;         // where the new file is made
   Text temporary_;         // the hidden name

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/carried_attributes.h"
+
 namespace kelvndr::host {
 
 namespace {
@@ -37,6 +39,7 @@ void fill(FileStatus& status, const struct stat& st) {
   status.group = st.st_gid;
   status.device = st.st_dev;
   status.inode = st.st_ino;
+  status.linkCount = static_cast<unsigned long>(st.st_nlink);
 }
 
 unsigned char folded(unsigned char c) {
@@ -190,11 +193,19 @@ class RealFileSystem final : public FileSystem {
   }
 
   int copyOwnerAndPermissions(int fd, const FileStatus& like) override {
-    // Owner first: changing it may clear the setuid and setgid bits.
-    const bool ownerGiven = ::fchown(fd, like.owner, like.group) == 0;
-    if (!ownerGiven && errno != EPERM) return failure();
-    if (::fchmod(fd, like.permissions) != 0) return failure();
-    return ownerGiven ? 0 : EPERM;
+    // Owner first: changing it may clear the setuid and setgid bits. A new
+    // file has none of its own, so without them the bits need no call.
+    const int ownerRefused = ::fchown(fd, like.owner, like.group) != 0 ? failure() : 0;
+    if ((like.permissions & 07000) != 0 && ::fchmod(fd, like.permissions) != 0) return failure();
+    return ownerRefused;
+  }
+
+  int copyAccessList(int from, int to) override {
+    return host::copyAccessList(from, to);
+  }
+
+  int copyAttributes(int from, int to) override {
+    return host::copyAttributes(from, to);
   }
 
   int renameOver(const char* from, const char* to) override {

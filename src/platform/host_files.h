@@ -33,6 +33,7 @@ struct FileStatus {
   GroupId group = 0;
   DeviceNumber device = 0;
   InodeNumber inode = 0;
+  unsigned long linkCount = 1;  // the names the file has
 };
 
 // Whether two statuses are of the same file: the same device and inode.
@@ -79,10 +80,21 @@ class FileSystem {
   // Makes a rename in the directory durable.
   virtual int syncDirectory(const char* path) = 0;
 
-  // Gives the file the owner, group and permission bits of `like`. An owner
-  // or group the process may not give is left as it is: then EPERM, once
-  // the permission bits are given.
+  // Gives the file the owner and group of `like`, and of its permission
+  // bits those that copyAccessList does not give: setuid, setgid and
+  // sticky, where it has any. An owner or group that cannot be given is
+  // left as it is: then the errno of that refusal (EPERM where the process
+  // may not give it, ENOSYS or EOPNOTSUPP on a file system without owners),
+  // once those bits are given.
   virtual int copyOwnerAndPermissions(int fd, const FileStatus& like) = 0;
+  // Gives the file `to` the access ACL of the file `from` and the read,
+  // write and run bits it holds; no ACL where `from` has none
+  // (platform/carried_attributes.h). After copyOwnerAndPermissions, which
+  // may clear some of those bits.
+  virtual int copyAccessList(int from, int to) = 0;
+  // Gives the file `to` every extended attribute of `from` that may be
+  // copied.
+  virtual int copyAttributes(int from, int to) = 0;
   // Gives the file the permission bits of an ordinary new file.
   virtual int giveOrdinaryPermissions(int fd) = 0;
 
