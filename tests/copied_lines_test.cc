@@ -128,11 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
                         .end = "\r\n",
                         .ends = {{8, "\r"}, {50, "\r"}, {3000, "\r"}, {3001, "\r"}},
                         .box = {"8-5999"}},
-        // An LF alone is a character of its line there.
+        // An LF alone ends a line there too, as a Linux tool wrote it.
         CopiedLinesCase{.name = "LineFeedInsideALineOfACarriageReturnFile",
                         .end = "\r\n",
                         .lines = {{1000, "Line 1000\nof the text"}},
-                        .box = {"8-999", "Line 1000\nof the text", "1001-5999"}},
+                        .box = {"8-999", "Line 1000", "of the text", "1001-5999"}},
         CopiedLinesCase{.name = "LineLosesItsNul",
                         .end = "\r\n",
                         .lines = {{3000, std::string("Line 3000 ", 10) + '\0' + "more"}},

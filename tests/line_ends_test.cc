@@ -145,13 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 return body;
                               }(),
                           messageFile(longBody, "\n")},
+        // The lone LFs end lines of their own, written with CR LF.
         QuotedLineEndCase{
             "CarriageReturnLineFeedFileWithAFewLoneLineFeeds",
             messageFile({"Hello all,", "Bring\na table.", "", "Ann\nSmith", "-- end"}),
-            messageFile({"Hello all,",
-                         "Bring\x02"
-                         "a table.",
-                         "", "Ann\x02Smith", "-- end"})}),
+            messageFile({"Hello all,", "Bring", "a table.", "", "Ann", "Smith", "-- end"})}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -40,17 +40,17 @@ TEST_F(LineFilesTest, ReadsLinesByTheLineEndRules) {
       {"empty second line", "A\r\n\r\n", {"A", ""}},
       {"lone CR ends a line", "A\rB\r\n", {"A", "B"}},
       {"CR at the very end", "A\r", {"A"}},
-      {"line feeds are characters where a CR ends lines", "A\nB\r\n", {"A\nB"}},
-      {"CR after LF is a character", "A\n\rB\r\n", {"A\n\rB"}},
-      {"only one CR after LF is taken in", "A\n\r\rB\r\n", {"A\n\r", "B"}},
-      {"LF runs stay in the line", "\n\n\nA\r\nB\r\nC\r\n", {"\n\n\nA", "B", "C"}},
+      {"an LF ends a line where a CR ends lines", "A\nB\r\n", {"A", "B"}},
+      {"LF CR is one line end", "A\n\rB\r\n", {"A", "B"}},
+      {"only one CR after LF is taken in", "A\n\r\rB\r\n", {"A", "", "B"}},
+      {"LF LF is two line ends", "\n\n\nA\r\nB\r\nC\r\n", {"", "", "", "A", "B", "C"}},
       {"EOF in the middle",
        std::string("A\x1a"
                    "B\r\n"),
        {"A"}},
       {"EOF after the line end", "A\r\n\x1a", {"A"}},
       {"NUL dropped", std::string("A\0B\r\n", 5), {"AB"}},
-      {"NUL between LF and CR", std::string("A\n\0\rB\r\n", 7), {"A\n\rB"}},
+      {"NUL between LF and CR parts them", std::string("A\n\0\rB\r\n", 7), {"A", "", "B"}},
       {"CR followed by EOF",
        "A\r\x1a"
        "B",
@@ -77,8 +77,8 @@ TEST_F(LineFilesTest, ReadsLinesByTheLineEndRules) {
        "A\r\r\nB\nC\nD\n",
        {"A\r", "B", "C", "D"}},
       {"LF file: a CR LF line that is empty", "\r\nB\nC\n", {"", "B", "C"}},
-      {"as many CRs as lone LFs keep the CR rules", "A\nB\r", {"A\nB"}},
-      {"CR LF lines with a lone LF keep the CR rules", "A\r\nB\nC\r\n", {"A", "B\nC"}},
+      {"as many CRs as lone LFs keep the CR rules", "A\nB\r", {"A", "B"}},
+      {"CR LF lines with a lone LF keep the CR rules", "A\r\nB\nC\r\n", {"A", "B", "C"}},
       {"an LF only after the end-of-file byte", "A\x1a\n", {"A"}},
   };
   for (const ReadCase& c : cases) {

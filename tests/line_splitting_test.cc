@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -148,20 +149,15 @@ LineSpan nextLine(std::string_view data, std::size_t from, LineEnds ends, bool d
       next = lf + 1;
     }
   } else {
-    // A CR that follows a line feed (NULs between them aside) is a
-    // character: look for the next one.
-    for (std::size_t at = from; at < data.size();) {
-      const std::size_t cr = find(at, data.size(), '\r');
-      if (cr == data.size()) break;
-      std::size_t before = cr;
-      while (before > from && data[before - 1] == '\0') --before;
-      if (before > from && data[before - 1] == '\n') {
-        at = cr + 1;
-        continue;
-      }
-      end = cr;
-      next = cr + 1 < data.size() && data[cr + 1] == '\n' ? cr + 2 : cr + 1;
-      break;
+    // A CR or an LF ends the line; the other of the two right after it
+    // belongs to the line end.
+    const std::size_t cr = find(from, data.size(), '\r');
+    const std::size_t lf = find(from, data.size(), '\n');
+    const std::size_t first = std::min(cr, lf);
+    if (first < data.size()) {
+      end = first;
+      const char other = first == cr ? '\n' : '\r';
+      next = first + 1 < data.size() && data[first + 1] == other ? first + 2 : first + 1;
     }
   }
   const bool hasNul = dataHoldsNul && find(from, end, '\0') < end;

@@ -20,32 +20,36 @@ const char* find(const char* from, const char* to, char c) {
   return static_cast<const char*>(std::memchr(from, c, static_cast<std::size_t>(to - from)));
 }
 
-// The last byte of the line so far that is not a NUL is a line feed.
-bool followsLineFeed(const char* lineStart, const char* at) {
-  while (at > lineStart && at[-1] == '\0') --at;
-  return at > lineStart && at[-1] == lineFeed;
-}
-
 constexpr std::size_t windowSize = 64;
 
-// Bit k set where p[k] is c, for the 64 bytes at p.
-template <char c>
+// Bit k set where p[k] is c or d, for the 64 bytes at p.
+template <char c, char d = c>
 std::uint64_t marksOf(const char* p) {
 #if defined(__SSE2__)
   const __m128i sought = _mm_set1_epi8(c);
+  const __m128i alsoSought = _mm_set1_epi8(d);
   std::uint64_t marks = 0;
   for (int k = 0; k < 4; ++k) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    marks |= static_cast<std::uint64_t>(
-                 static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, sought))))
+    const __m128i found =
+        c == d ? _mm_cmpeq_epi8(bytes, sought)
+               : _mm_or_si128(_mm_cmpeq_epi8(bytes, sought), _mm_cmpeq_epi8(bytes, alsoSought));
+    marks |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(found)))
              << (16 * k);
   }
   return marks;
 #else
   std::uint64_t marks = 0;
-  for (std::size_t k = 0; k < windowSize; ++k) marks |= std::uint64_t{p[k] == c} << k;
+  for (std::size_t k = 0; k < windowSize; ++k) {
+    marks |= std::uint64_t{p[k] == c || p[k] == d} << k;
+  }
   return marks;
 #endif
+}
+
+// The line ends of a CR LF file: a CR or an LF ends a line.
+std::uint64_t endMarksOf(const char* p, LineEnds ends) {
+  return ends == LineEnds::lf ? marksOf<lineFeed>(p) : marksOf<carriageReturn, lineFeed>(p);
 }
 
 }  // namespace
@@ -140,15 +144,14 @@ LineCursor::LineCursor(std::string_view data, LineEnds ends, bool dataHoldsNul)
 }
 
 std::uint64_t LineCursor::marksAt(std::size_t at) const {
-  const char* p = data_.data() + at;
-  return ends_ == LineEnds::lf ? marksOf<lineFeed>(p) : marksOf<carriageReturn>(p);
+  return endMarksOf(data_.data() + at, ends_);
 }
 
 // The last bytes are looked at in a copy, which no line end follows.
 std::uint64_t LineCursor::marksAtLast(std::size_t at) const {
   char last[windowSize] = {};
   std::memcpy(last, data_.data() + at, data_.size() - at);
-  return ends_ == LineEnds::lf ? marksOf<lineFeed>(last) : marksOf<carriageReturn>(last);
+  return endMarksOf(last, ends_);
 }
 
 LineSpan LineCursor::next() {
@@ -170,20 +173,20 @@ LineSpan LineCursor::next() {
     if (found == 0) break;
     const std::size_t at = window + static_cast<std::size_t>(__builtin_ctzll(found));
     found &= found - 1;
+    // The second byte of the line end before, which may fall in this
+    // window or at the start of the next.
+    if (at < from) continue;
+    after = at + 1;
     if (lfFile) {
       // A CR right before the LF belongs to the line end.
       end = at > from && bytes[at - 1] == carriageReturn ? at - 1 : at;
-      after = at + 1;
       break;
     }
-    // A CR that follows a line feed is a character: look for the next one.
-    // Without NULs, the byte before it tells.
-    const bool afterLineFeed = dataHoldsNul_ ? followsLineFeed(bytes + from, bytes + at)
-                                             : at > from && bytes[at - 1] == lineFeed;
-    if (afterLineFeed) continue;
+    // The other of CR and LF right after the one that ends the line belongs
+    // to its end: CR LF and LF CR are one end each.
     end = at;
-    after = at + 1;
-    if (after < size && bytes[after] == lineFeed) ++after;
+    const char other = bytes[at] == carriageReturn ? lineFeed : carriageReturn;
+    if (after < size && bytes[after] == other) ++after;
     break;
   }
   window_ = window;

@@ -4,10 +4,12 @@
 // data holds more lone LFs (an LF whose byte before is not a CR) than CRs is
 // an LF file, as Linux tools save it: there an LF ends a line, a CR right
 // before that LF belongs to the line end, and any other CR is a character.
-// Every other file is a CR LF file: a CR ends a line (an LF right after it
-// belongs to the line end) unless it follows an LF in the line, and an LF
-// alone is a character of the line. In both, a NUL is dropped and a last
-// line without a line end is a line like any other.
+// Every other file is a CR LF file: there a CR or an LF ends a line, and
+// the other of the two right after it belongs to the line end (CR LF and
+// LF CR are one end each, CR CR and LF LF two): LF lines that a Linux tool
+// wrote into such a file, or appended to it, are lines of their own. In
+// both, a NUL is dropped (a NUL between a CR and an LF parts them) and a
+// last line without a line end is a line like any other.
 #pragma once
 
 #include <cstddef>
