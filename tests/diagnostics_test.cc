@@ -120,11 +120,41 @@ INSTANTIATE_TEST_SUITE_P(
                        {},
                        53,
                        "kelvndr: 'it'\\''s $5.msg': No such file or directory (error 53)\n"},
+        // A name ending in a separator names a folder: nothing is there to
+        // be made a file.
+        DiagnosticCase{"StampOnAMissingFolderName",
+                       {"NEW.MSG/", "+ME"},
+                       {},
+                       76,
+                       "kelvndr: NEW.MSG/: No such file or directory (error 76)\n"},
         // A stamp with no file before its +: the empty name, as coreutils
         // shows it.
         DiagnosticCase{
             "EmptyName", {"+me"}, {}, 52, "kelvndr: '': Bad file name or number (error 52)\n"}),
     CaseName());
+
+// Names that lead where no file can be: a file named as a folder, and a
+// symbolic link into a folder that is not there, where a stamp would make
+// its file. The folder as it was.
+TEST(Diagnostic, ANameThatLeadsNowhereTellsWhy) {
+  TempDir dir;
+  const std::string bytes = messageFile({"Hello."});
+  writeFile(dir.file("MESSAGE.TXT"), bytes);
+  ASSERT_EQ(symlink("missing/REPLY.MSG", dir.file("LINK.MSG").c_str()), 0);
+  const ProgramRun file = runKelvndr({.args = {"MESSAGE.TXT/"}, .directory = dir.path()});
+  EXPECT_EQ(file.exitStatus, 76);
+  EXPECT_EQ(file.output, reportOnly(76));
+  EXPECT_EQ(file.errors, "kelvndr: MESSAGE.TXT/: Not a directory (error 76)\n");
+  const ProgramRun link = runKelvndr({.args = {"LINK.MSG", "+ME"}, .directory = dir.path()});
+  EXPECT_EQ(link.exitStatus, 76);
+  EXPECT_EQ(link.output, reportOnly(76));
+  EXPECT_EQ(link.errors, "kelvndr: LINK.MSG: No such file or directory (error 76)\n");
+  EXPECT_EQ(readFile(dir.file("MESSAGE.TXT")), bytes);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"LINK.MSG", "MESSAGE.TXT"}));
+  char target[64] = {};
+  ASSERT_EQ(readlink(dir.file("LINK.MSG").c_str(), target, sizeof target - 1), 17);
+  EXPECT_STREQ(target, "missing/REPLY.MSG");
+}
 
 // A quoted name pasted back into a shell (bash, for $'...') gives the same
 // bytes.

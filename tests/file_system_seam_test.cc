@@ -214,6 +214,17 @@ TEST_F(SeamTest, AFailedAppendIsPutBackAndTheFileSynced) {
       << "put back, but not synced";
 }
 
+// The stamp goes over a last byte 26 and then fails: that one byte is put
+// back, and the file is byte for byte as before.
+TEST_F(SeamTest, AFailedAppendPutsBackASingleEndOfFileByteItWroteOver) {
+  const std::string old = "old\r\n\x1a";
+  writeFile("REPLY.MSG", old);
+  FailingFileSystem fs(Call::syncFile, 1, EIO);
+  EXPECT_EQ(withFailure(fs, [](LineFiles& lf) { append(lf, "REPLY.MSG"); }), 57);
+  EXPECT_EQ(readFile("REPLY.MSG"), old);
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"REPLY.MSG"});
+}
+
 TEST_F(SeamTest, AFailedAppendKeepsTheFileItMadeOnceAnotherRunHasStampedIt) {
   FailingFileSystem fs(Call::writeAt, 1, ENOSPC);
   // Another run opens the file this one just made, and appends to it before

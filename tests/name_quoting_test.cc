@@ -25,6 +25,13 @@ TEST(NameQuoting, QuotesWhatAShellWouldTakeApartAndEscapesWhatATerminalWouldObey
       {"x#", false, "x#"},
       {"it's", false, "\"it's\""},
       {"it's $5", false, "'it'\\''s $5'"},
+      // With a single quote, what a shell expands inside double quotes
+      // keeps the name in single ones.
+      {"it's here!.msg", false, "'it'\\''s here!.msg'"},
+      {"it's`x`", false, "'it'\\''s`x`'"},
+      {"it's\\x", false, "'it'\\''s\\x'"},
+      {"it's\"x\"", false, "'it'\\''s\"x\"'"},
+      {"it's$x", false, "'it'\\''s$x'"},
       {"a\x1b[2Jb", false, "'a'$'\\033''[2Jb'"},
       {"\tx", false, "$'\\t''x'"},
       {"x\n", false, "'x'$'\\n'"},

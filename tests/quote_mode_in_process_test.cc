@@ -11,6 +11,7 @@
 #include "quote/quote_mode.h"
 #include "quote/quoted_layout.h"
 #include "raises.h"
+#include "stamp/signature_stamp.h"
 #include "test_files.h"
 
 namespace kelvndr {
@@ -116,6 +117,55 @@ TEST(QuoteModeInProcessDeathTest, AnOutputFaultOnceTheRewriteIsInPlaceFailsNothi
         _exit(testing::readFile("MSG.TXT") == expected ? 0 : 12);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// Standard output redirected to a device that fails every write from the
+// moment the mode starts to change the file: the fault is told (57) while
+// the change can still be undone, and it is, in quote mode and in stamp
+// mode alike. In a child process, as above.
+TEST(QuoteModeInProcessDeathTest, AnOutputFaultBeforeTheCommitEndsWith57AndKeepsTheFile) {
+  for (const bool stamp : {false, true}) {
+    SCOPED_TRACE(stamp ? "stamp" : "quote");
+    EXPECT_EXIT(
+        {
+          testing::ScratchDir dir;
+          const std::string old =
+              "Msg\r\n--\r\nDate: 1\r\nFrom: A\r\nTo: B\r\nSubj: s\r\n--\r\nHello.\r\n";
+          testing::writeFile("MSG.TXT", old);
+          int master = -1;
+          int slave = -1;
+          if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) _exit(10);
+          close(master);  // writing to the slave now fails with EIO
+          const int log = open("/dev/null", O_WRONLY);
+          if (log < 0 || dup2(log, 1) < 0) _exit(11);
+          startConsole();  // on redirected output
+          LineFiles files(testing::hostAccess());
+          int raised = 0;
+          if (stamp) {
+            dup2(slave, 1);
+            raised = testing::errorRaisedBy([&] {
+              runStampMode(files, StampRequest{"MSG.TXT", "MSG.TXT", "ME"});
+              flushConsole();
+            });
+          } else {
+            LineStore store;
+            const FileSnapshot snapshot = readMessage(files, "MSG.TXT", "MSG.TXT", store);
+            files.closeFile(1);
+            const MessageFields fields = headerFields(store);
+            dup2(slave, 1);
+            raised = testing::errorRaisedBy([&] {
+              writeQuotedMessage(files, snapshot, store, fields);
+              flushConsole();
+            });
+          }
+          files.abandonAllFiles();
+          if (raised != 57) _exit(20 + raised % 200);
+          const bool kept = testing::readFile("MSG.TXT") == old &&
+                            dir.entries() == std::vector<std::string>{"MSG.TXT"};
+          _exit(kept ? 0 : 12);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "failing_file_system.h"
 #include "file_access_for_tests.h"
+#include "files/file_names.h"
 #include "files/line_files.h"
 #include "raises.h"
 #include "test_files.h"
@@ -23,6 +25,7 @@ namespace kelvndr {
 namespace {
 
 using testing::Call;
+using testing::entriesOf;
 using testing::errorRaisedBy;
 using testing::FailingFileSystem;
 using testing::readFile;
@@ -127,7 +130,49 @@ TEST_F(ReplacementWays, EveryHiddenNameTakenLeavesTheFolderAsItWas) {
     EXPECT_EQ(rewriteThrough(fs, newBytes), number);
     expectUntouched(oldBytes, inode);
     EXPECT_EQ(fs.callsAmong({naming}).size(), 100U);
+    // Each name taken is another file's: the rollback removes none of them.
+    EXPECT_FALSE(fs.made(Call::removeFile));
   }
+}
+
+// A hidden name of exactly the host's longest path could never be made:
+// refused as a bad name (64) before anything is made, the folder as it
+// was. Folders nested so that the message's path is 4080 bytes and its
+// hidden name, ".MSG.TXT.kelvndr-" and six characters, 4096.
+TEST_F(ReplacementWays, AHiddenNameOfTheLongestPathIsABadNameAndNothingIsMade) {
+  std::vector<std::string> folders;
+  std::string folder;
+  while (folder.size() < maxPath - 24) {
+    if (!folder.empty()) folder += '/';
+    folder += std::string(std::min<std::size_t>(200, maxPath - 24 - folder.size()), 'd');
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    folders.push_back(folder);
+  }
+  const std::string path = folder + "/MSG.TXT";
+  ASSERT_EQ(path.size(), maxPath - 16);
+  writeFile(path, oldBytes);
+  LineFiles reading(testing::hostAccess());
+  reading.openForReading(path, 1);
+  const FileSnapshot snapshot = reading.snapshotOf(1);
+  reading.closeFile(1);
+  FailingFileSystem fs;
+  fs.withUnnamedFiles();
+  LineFiles writing(testing::accessThrough(fs));
+  EXPECT_EQ(errorRaisedBy([&] {
+              writing.openForRewriting(snapshot, 2);
+              writing.writeText(2, newBytes);
+              writing.commit(2);
+            }),
+            64);
+  writing.abandonAllFiles();
+  EXPECT_FALSE(fs.made(Call::createUnnamed));
+  EXPECT_FALSE(fs.made(Call::createNew));
+  EXPECT_EQ(readFile(path), oldBytes);
+  EXPECT_EQ(entriesOf(folder), Lines{"MSG.TXT"});
+  // Too deep for the scratch folder's own removal, which names each entry
+  // from the top.
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  for (auto f = folders.rbegin(); f != folders.rend(); ++f) ASSERT_EQ(rmdir(f->c_str()), 0);
 }
 
 struct FailedStep {
@@ -184,6 +229,12 @@ const InPlaceCause inPlaceCauses[] = {
     {"no named file for this user", false, Call::createNew, EACCES},
     {"no named file, not permitted", false, Call::createNew, EPERM},
     {"not the old owner", true, Call::copyOwnerAndPermissions, EPERM, true},
+    // What the old file carries that the new one cannot be given.
+    {"no room for the ACL", true, Call::copyAccessList, ENOSPC},
+    {"an ACL this file system cannot hold", true, Call::copyAccessList, EINVAL},
+    {"an attribute refused", true, Call::copyAttributes, EPERM},
+    {"no room for the attributes", true, Call::copyAttributes, ENOSPC},
+    {"an attribute refused to a named file", false, Call::copyAttributes, EOPNOTSUPP},
 };
 
 TEST_F(ReplacementWays, WhereANewFileCannotServeTheFileIsRewrittenInPlace) {
@@ -245,6 +296,82 @@ TEST_F(ReplacementWays, AFileNotReadWholeIsNeverRewrittenInPlace) {
   ASSERT_EQ(stat("MSG.TXT", &st), 0);
   EXPECT_EQ(st.st_size, 200L << 20);
   EXPECT_EQ(dir.entries(), Lines{"MSG.TXT"});
+}
+
+// Every name of a file with two shows the new bytes: the file itself is
+// rewritten, though a new file could be made and given all it carries.
+TEST_F(ReplacementWays, AFileWithTwoLinksIsRewrittenInPlace) {
+  writeFile("MSG.TXT", oldBytes);
+  ASSERT_EQ(link("MSG.TXT", "OTHER.TXT"), 0);
+  const ino_t inode = inodeOf("MSG.TXT");
+  FailingFileSystem fs;
+  fs.withUnnamedFiles();
+  EXPECT_EQ(rewriteThrough(fs, newBytes), 0);
+  EXPECT_EQ(readFile("MSG.TXT"), newBytes);
+  EXPECT_EQ(readFile("OTHER.TXT"), newBytes);
+  EXPECT_EQ(inodeOf("MSG.TXT"), inode);
+  EXPECT_EQ(dir.entries(), (Lines{"MSG.TXT", "OTHER.TXT"}));
+  EXPECT_FALSE(fs.made(Call::createUnnamed));
+  EXPECT_FALSE(fs.made(Call::renameOver));
+}
+
+// A file of one name whose owner, ACL and attributes the new file can be
+// given: the unnamed file, given them all before its first byte.
+TEST_F(ReplacementWays, AFileANewFileCanServeTakesTheUnnamedWayGivenAllItCarries) {
+  writeFile("MSG.TXT", oldBytes);
+  const ino_t inode = inodeOf("MSG.TXT");
+  FailingFileSystem fs;
+  fs.withUnnamedFiles();
+  EXPECT_EQ(rewriteThrough(fs, newBytes), 0);
+  EXPECT_EQ(readFile("MSG.TXT"), newBytes);
+  EXPECT_NE(inodeOf("MSG.TXT"), inode);
+  EXPECT_EQ(dir.entries(), Lines{"MSG.TXT"});
+  const std::vector<Call> steps =
+      fs.callsAmong({Call::createUnnamed, Call::copyOwnerAndPermissions, Call::copyAccessList,
+                     Call::copyAttributes, Call::writeAt, Call::renameOver});
+  EXPECT_EQ(steps, (std::vector<Call>{Call::createUnnamed, Call::copyOwnerAndPermissions,
+                                      Call::copyAccessList, Call::copyAttributes, Call::writeAt,
+                                      Call::renameOver}));
+}
+
+// A file system without owners or permissions (FAT) refuses to give them,
+// and every file there has the same: where the new file already has the
+// old owner, group and mode, the rewrite goes on with it. Where the mode
+// differs, the refusal would lose it: the file is rewritten in place.
+TEST_F(ReplacementWays, OwnersAndPermissionsRefusedAreNoLossWhereTheNewFileHasThem) {
+  const mode_t mask = umask(0);
+  umask(mask);
+  const mode_t newFileMode = 0666 & ~mask;
+  struct Row {
+    const char* what;
+    Call call;
+    int error;
+    mode_t oldMode;
+    bool renamedOver;
+  };
+  const Row rows[] = {
+      {"fchown without owners, the mode the same", Call::copyOwnerAndPermissions, ENOSYS,
+       newFileMode, true},
+      {"no ACLs, no permissions, the mode the same", Call::copyAccessList, EOPNOTSUPP, newFileMode,
+       true},
+      {"the permissions not permitted, the mode the same", Call::copyAccessList, EPERM, newFileMode,
+       true},
+      {"fchown without owners, another mode", Call::copyOwnerAndPermissions, ENOSYS,
+       newFileMode & ~0044, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    writeFile("MSG.TXT", oldBytes);
+    ASSERT_EQ(chmod("MSG.TXT", row.oldMode), 0);
+    const ino_t inode = inodeOf("MSG.TXT");
+    FailingFileSystem fs(row.call, 1, row.error);
+    fs.withUnnamedFiles();
+    EXPECT_EQ(rewriteThrough(fs, newBytes), 0);
+    EXPECT_EQ(readFile("MSG.TXT"), newBytes);
+    EXPECT_EQ(fs.made(Call::renameOver), row.renamedOver);
+    EXPECT_EQ(inodeOf("MSG.TXT") != inode, row.renamedOver);
+    EXPECT_EQ(dir.entries(), Lines{"MSG.TXT"});
+  }
 }
 
 TEST_F(ReplacementWays, AWriteOfANewFileLeavesAnOwnerItMayNotGive) {

@@ -44,6 +44,7 @@ const DataCase dataCases[] = {
     {"NoLeadByte", "\xf5\x80\x80\x80", Encoding::cp437},
     {"StrayContinuation", "a\x80", Encoding::cp437},
     {"CutShortAtTheEnd", "caf\xc3", Encoding::cp437},
+    {"CutShortAtTheEndAfterWholeCharacters", "caf\xc3\xa9\r\nend\xc3", Encoding::cp437},
     {"ThirdByteNoContinuation", "\xe2\x94q", Encoding::cp437},
     {"FourthByteNoContinuation", "\xf0\x9f\x98q", Encoding::cp437},
     {"TwoByteRun", "\xd0\xbf\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82, \xd0\xbc\xd0\xb8\xd1\x80",
