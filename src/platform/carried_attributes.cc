@@ -42,9 +42,14 @@ struct FirstFailure {
     auto* self = reinterpret_cast<FirstFailure*>(context);
     if (self->error == 0) self->error = errno != 0 ? errno : EIO;
   }
+  // What a call that gave `returned` failed with: the first cause told, or
+  // for a failure not told (libacl's permission bits, where the ACL falls
+  // back on them), errno as the call left it.
   int result(int returned) const {
+    const int left = errno;
     if (returned == 0) return 0;
-    return error != 0 ? error : EIO;
+    if (error != 0) return error;
+    return left != 0 ? left : EIO;
   }
 };
 static_assert(std::is_standard_layout_v<FirstFailure>);
