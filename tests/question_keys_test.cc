@@ -111,7 +111,7 @@ TEST_F(QuestionKeys, FromRedirectedInputCtrlCAndCtrlZAreOrdinaryKeys) {
 
 // --- the word while waiting for a lock --------------------------------------
 
-const std::string waitingLine = "Waiting For REPLY.MSG (Another Run Has It)\r\n";
+const std::string waitingLine = "Waiting For REPLY.MSG (Another Program Has It)\r\n";
 
 // Another run's lock, held by a process of its own: the session's processes
 // are forked from the test and would keep a lock of the test's own.

@@ -65,8 +65,10 @@ FileSnapshot readMessage(LineFiles& files, const Text& fileName, const Text& typ
 bool userGoesOn() {
   printLine(Text());
   askQuestion("Press [Enter] To Continue Or [Esc] to Abort");
-  // The question is on the screen before the wait for its answer.
+  // The question is on the screen before the wait for its answer, and only
+  // a key typed after that answers it.
   flushConsole();
+  discardKeysTypedBeforeQuestion();
   for (;;) {
     const std::optional<Text> key = readAnswerKey();
     const bool answered =
