@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "expected_texts.h"
 #include "message_runs.h"
@@ -121,6 +122,48 @@ TEST_F(QuoteOnTerminal, TerminatedAtTheQuestionLeavesFileAndTerminalAsTheyWere) 
   EXPECT_TRUE(sameSettings(session.settings(), session.settingsAtStart()));
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"msg.txt"});
 }
+
+struct EscCase {
+  const char* name;
+  std::vector<std::string> writes;  // typed 5 ms apart
+};
+
+void PrintTo(const EscCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class EscWithAnotherKey : public ::testing::TestWithParam<EscCase> {};
+
+// Esc typed at once with another key, or followed by bytes that no key
+// sequence goes on with, is Esc: the run ends and the Enter typed after
+// it, which would rewrite the file at a question still asked, is left.
+TEST_P(EscWithAnotherKey, LeavesTheFileAlone) {
+  TempDir dir;
+  writeFile(dir.file("msg.txt"), sampleMessage());
+  PtySession session(program, {.args = {"msg.txt"}, .directory = dir.path()});
+  ASSERT_TRUE(session.waitForOutput(question)) << session.output();
+  for (const std::string& bytes : GetParam().writes) {
+    session.type(bytes);
+    usleep(5'000);
+  }
+  session.type("\r");
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_EQ(readFile(dir.file("msg.txt")), sampleMessage());
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"msg.txt"});
+  EXPECT_EQ(session.output().find("Writing"), std::string::npos) << session.output();
+  EXPECT_TRUE(sameSettings(session.settings(), session.settingsAtStart()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EscWithAnotherKey,
+                         ::testing::Values(EscCase{"EscAndALetterInOneWrite",
+                                                   {"\x1b"
+                                                    "e"}},
+                                           EscCase{"EscThenALetter5msLater", {"\x1b", "e"}},
+                                           EscCase{"CsiAndALetterOfNoKey", {"\x1b[x"}},
+                                           EscCase{"Ss3AndALetterOfNoKey", {"\x1bOz"}},
+                                           EscCase{"CsiBrokenOffByTheEnter", {"\x1b[1"}},
+                                           EscCase{"AltX", {"\x1bx"}}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct NameCase {
   const char* name;
