@@ -1,6 +1,6 @@
 // The UTF-8 characters a terminal may be given as typed: the boundaries of
 // well-formed UTF-8, and the control codes kept from the terminal.
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 #include <gtest/gtest.h>
 

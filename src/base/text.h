@@ -2,7 +2,7 @@
 // texts. A text is a value of 0 to 32767 bytes (base/vocabulary.h). These
 // operations count bytes, one character a byte as in code page 437 (those
 // that count the characters and columns of a UTF-8 text are in
-// base/utf8_text.h); positions count from 1. Operations given an argument
+// text/utf8_text.h); positions count from 1. Operations given an argument
 // out of range raise 5; no memory left for a new text raises 14
 // (std::bad_alloc is taken as 14 by the error trap).
 #pragma once

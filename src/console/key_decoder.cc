@@ -25,7 +25,7 @@
 
 #include <span>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace kelvndr {
 

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "base/text.h"
-#include "base/utf8_text.h"
 #include "console/console.h"
 #include "console/keyboard.h"
+#include "text/utf8_text.h"
 
 namespace kelvndr {
 

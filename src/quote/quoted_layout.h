@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "base/text.h"
-#include "base/utf8_text.h"
 #include "base/vocabulary.h"
 #include "quote/line_store.h"
 #include "quote/message_fields.h"
+#include "text/utf8_text.h"
 
 namespace kelvndr {
 

@@ -2,7 +2,7 @@
 
 #include "base/text.h"
 #include "console/console.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace kelvndr {
 

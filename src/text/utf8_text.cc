@@ -1,4 +1,4 @@
-#include "base/utf8_text.h"
+#include "text/utf8_text.h"
 
 #include <utf8proc.h>
 
@@ -14,7 +14,7 @@
 
 #include "base/errors.h"
 #include "base/text.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace kelvndr {
 
