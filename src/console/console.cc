@@ -11,6 +11,7 @@
 #include "platform/signals.h"
 #include "platform/terminal.h"
 #include "text/cp437.h"
+#include "text/utf8_decoder.h"
 
 namespace kelvndr {
 
