@@ -1,5 +1,6 @@
 #include "stamp/signature_stamp.h"
 
+#include "base/clock_texts.h"
 #include "base/text.h"
 #include "console/console.h"
 #include "text/cp437.h"
