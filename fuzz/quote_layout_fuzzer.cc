@@ -13,6 +13,7 @@
 #include "base/text.h"
 #include "files/line_files.h"
 #include "fuzz_support.h"
+#include "quote/capture_header.h"
 #include "quote/line_store.h"
 #include "quote/message_reading.h"
 #include "quote/quoted_layout.h"
