@@ -61,8 +61,9 @@ void writeToStandardError(const Text& line) {
 }  // namespace
 
 void setFileOfTheRun(const Text& typedName) {
-  // Blanks at the end are no part of a name.
-  fileOfTheRun = trimTrailingBlanks(typedName);
+  // Blanks at either end too: a name that the rules trim is shown as the
+  // user typed it.
+  fileOfTheRun = typedName;
 }
 
 void setLockWaitOfTheRun(int milliseconds) {

@@ -29,6 +29,7 @@
 #include "files/file_access.h"
 #include "files/file_errors.h"
 #include "files/file_locks.h"
+#include "files/file_names.h"
 #include "files/file_snapshot.h"
 
 namespace kelvndr {
@@ -45,9 +46,14 @@ class LineFiles {
   // file that is created takes its spelling. By default the name itself.
   void openForReading(const Text& name, int fileNumber);
   void openForReading(const Text& name, int fileNumber, const Text& typed);
+  void openForReading(const GivenName& name, int fileNumber);
   void openForWriting(const Text& name, int fileNumber);
   void openForAppending(const Text& name, int fileNumber);
   void openForAppending(const Text& name, int fileNumber, const Text& typed);
+  void openForAppending(const GivenName& name, int fileNumber);
+
+  // Whether `typed` names an existing entry exactly (file_names.h).
+  bool existsExactly(const Text& typed);
 
   // Rewrites the file that `snapshot` was taken of, once it holds the lock
   // on it, and only while the file is still exactly that state: 70

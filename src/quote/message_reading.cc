@@ -45,7 +45,11 @@ MessageFields headerFields(const LineStore& store, Encoding encoding) {
 
 FileSnapshot readMessage(LineFiles& files, const Text& fileName, const Text& typedName,
                          LineStore& store) {
-  files.openForReading(fileName, messageFile, typedName);
+  return readMessage(files, GivenName{fileName, typedName}, store);
+}
+
+FileSnapshot readMessage(LineFiles& files, const GivenName& name, LineStore& store) {
+  files.openForReading(name, messageFile);
   printLine(Text());
   printLine(banner());
   printLine(Text());

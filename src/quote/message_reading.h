@@ -17,9 +17,10 @@ inline constexpr int messageFile = 1;
 // their file: in a UTF-8 file the fields count characters and columns.
 MessageFields headerFields(const LineStore& store, Encoding encoding = Encoding::cp437);
 
-// Reads the message file named `fileName` (typed as `typedName`) into
-// `store`, showing the banner and a dot a line; gives the state of the file
-// that was read.
+// Reads the message file named `name` into `store`, showing the banner and
+// a dot a line; gives the state of the file that was read. A name that the
+// rules find may be given as the command tail and as typed.
+FileSnapshot readMessage(LineFiles& files, const GivenName& name, LineStore& store);
 FileSnapshot readMessage(LineFiles& files, const Text& fileName, const Text& typedName,
                          LineStore& store);
 

@@ -50,11 +50,15 @@ void writeCopiedLines(LineFiles& files, const LineStore& store, std::string_view
 }  // namespace
 
 void runQuoteMode(LineFiles& files, const Text& fileName, const Text& typedName) {
+  runQuoteMode(files, GivenName{fileName, typedName});
+}
+
+void runQuoteMode(LineFiles& files, const GivenName& name) {
   LineStore store;
-  const FileSnapshot snapshot = readMessage(files, fileName, typedName, store);
+  const FileSnapshot snapshot = readMessage(files, name, store);
   const Encoding encoding = snapshot.encoding;
   const MessageFields fields = headerFields(store, encoding);
-  printTypedText(fileName);
+  printTypedText(name.name);
   printLine(" Is Ready To Be Quoted");
   files.closeFile(messageFile);
 

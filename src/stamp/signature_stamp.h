@@ -18,6 +18,9 @@ struct StampRequest {
   Text typedFileName;        // as it was typed: a file that is created takes this case
   Text userName;             // everything after the '+', as the command tail has it
   bool typedInUtf8 = false;  // the locale is UTF-8: the name is UTF-8 text
+  // typedFileName names an existing entry exactly: that entry is stamped,
+  // whatever the name holds (files/file_names.h).
+  bool exactFileName = false;
 };
 
 // The user name as the stamp of a file of this encoding shows it. In code
