@@ -22,10 +22,6 @@ std::string blanks(int count) {
   return std::string(static_cast<std::size_t>(count), ' ');
 }
 
-const std::string utf8Marker = blanks(29) + "▐▒▌ Kelvander 1.0 ▐▒▌";
-const std::string utf8BoxTop = blanks(20) + "╔" + repeated("═", 38) + "╗";
-const std::string utf8BoxBottom = blanks(20) + "╚" + repeated("═", 38) + "╝";
-
 std::string joined(const std::vector<std::string>& lines, const std::string& lineEnd) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + lineEnd;

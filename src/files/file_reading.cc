@@ -64,7 +64,8 @@ FileSnapshot FileReading::takeSnapshot() {
   snapshot.dataSize = data.size();
   snapshot.lineEnds = counter.lineEnds();
   snapshot.dataHoldsNul = counter.sawNul();
-  snapshot.encoding = counter.sawByteAbove127() ? encodingOf(data) : Encoding::cp437;
+  snapshot.encoding =
+      counter.sawByteAbove127() ? encodingOf(data) : encodingOfAsciiData(snapshot.lineEnds);
   snapshot.bytes = std::move(bytes);
   return snapshot;
 }

@@ -244,6 +244,12 @@ Encoding LineFiles::encodingOfAppended(int fileNumber) {
   return a->encoding();
 }
 
+ByteOrderMark LineFiles::byteOrderMarkOfAppended(int fileNumber) {
+  const auto* a = std::get_if<Append>(&openEntry(fileNumber).file);
+  if (a == nullptr) raiseError(E::badFileMode);
+  return a->byteOrderMark();
+}
+
 bool LineFiles::atEnd(int fileNumber) {
   auto* r = std::get_if<LineReading>(&openEntry(fileNumber).file);
   if (r == nullptr) raiseError(E::badFileMode);

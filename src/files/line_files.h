@@ -31,6 +31,7 @@
 #include "files/file_locks.h"
 #include "files/file_names.h"
 #include "files/file_snapshot.h"
+#include "text/byte_order_marks.h"
 
 namespace kelvndr {
 
@@ -64,6 +65,8 @@ class LineFiles {
   // The encoding of the data in a file open for appending, as it was before
   // the append (base/utf8_text.h); a new or empty file is code page 437.
   Encoding encodingOfAppended(int fileNumber);
+  // The byte order mark that a file open for appending began with.
+  ByteOrderMark byteOrderMarkOfAppended(int fileNumber);
 
   bool atEnd(int fileNumber);
   // The next line: a view that stays good as long as the file's bytes do

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "files/line_splitting.h"
 #include "quote/message_reading.h"
+#include "text/byte_order_marks.h"
 
 namespace kelvndr {
 
@@ -61,6 +62,7 @@ void runQuoteMode(LineFiles& files, const GivenName& name) {
   printTypedText(name.name);
   printLine(" Is Ready To Be Quoted");
   files.closeFile(messageFile);
+  refuseMarkedText(byteOrderMarkOf(snapshot.bytes->view()));
 
   if (isProcessedMarker(store.at(1), encoding)) {
     printLine(Text());

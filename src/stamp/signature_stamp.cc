@@ -35,6 +35,7 @@ Text stampText(const Text& userName, Encoding encoding) {
 void runStampMode(LineFiles& files, const StampRequest& request) {
   files.openForAppending(GivenName{request.fileName, request.typedFileName, request.exactFileName},
                          stampedFile);
+  refuseMarkedText(files.byteOrderMarkOfAppended(stampedFile));
   // The stamp is made in the encoding of what the file already holds.
   const Encoding encoding = files.encodingOfAppended(stampedFile);
   const Text stamp = centreIn(stampText(stampName(request, encoding), encoding), encoding);

@@ -36,6 +36,8 @@ Text stampName(const StampRequest& request, Encoding encoding);
 // two 175s (two U+00BB).
 Text stampText(const Text& userName, Encoding encoding = Encoding::cp437);
 
+// Appends the stamp; a file that begins with a UTF-16 or UTF-32 byte order
+// mark is refused (65) before anything is shown or written.
 void runStampMode(LineFiles& files, const StampRequest& request);
 
 }  // namespace kelvndr
