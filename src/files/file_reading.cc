@@ -60,7 +60,7 @@ FileSnapshot FileReading::takeSnapshot() {
     counter = LineEndCounter();
     counter.feed(data);
   }
-  if (data.size() > mostBytesRead) raiseError(E::outOfStringSpace);
+  if (data.size() > mostBytesRead) raiseError(E::outOfStringSpace, Circumstance::lineStoreFull);
   snapshot.dataSize = data.size();
   snapshot.lineEnds = counter.lineEnds();
   snapshot.dataHoldsNul = counter.sawNul();

@@ -263,7 +263,8 @@ std::string_view LineFiles::readLineView(int fileNumber) {
   takeSnapshotOnce(*r);
   if (r->lines->atEnd()) raiseError(E::inputPastEndOfFile);
   const LineSpan line = r->lines->next();
-  if (lengthWithoutNuls(r->data, line) > longestLine) raiseError(E::illegalFunctionCall);
+  if (lengthWithoutNuls(r->data, line) > longestLine)
+    raiseError(E::illegalFunctionCall, Circumstance::lineTooLong);
   if (!line.hasNul) return r->data.substr(line.begin, line.end - line.begin);
   r->lineWithoutNuls.clear();
   appendWithoutNuls(r->data, line, r->lineWithoutNuls);
