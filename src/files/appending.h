@@ -31,7 +31,6 @@
 #include <cstddef>
 #include <string_view>
 
-#include "base/utf8_text.h"
 #include "base/vocabulary.h"
 #include "files/cleanup_registry.h"
 #include "files/file_access.h"
@@ -39,6 +38,7 @@
 #include "files/line_splitting.h"
 #include "files/output_block.h"
 #include "text/byte_order_marks.h"
+#include "text/utf8_text.h"
 
 namespace kelvndr {
 
@@ -62,7 +62,7 @@ class Append final : private ChangeUnderWay {
 
   bool underWay() const { return underWay_; }
   // The line ends of the file appended to, the encoding of the data it
-  // held (base/utf8_text.h; ASCII with LF line ends is UTF-8), the byte
+  // held (text/utf8_text.h; ASCII with LF line ends is UTF-8), the byte
   // order mark it began with, and which file it is.
   LineEnds lineEnds() const { return lineEnds_; }
   Encoding encoding() const { return encoding_; }

@@ -24,7 +24,6 @@
 #include <span>
 #include <string_view>
 
-#include "base/utf8_text.h"
 #include "base/vocabulary.h"
 #include "files/file_access.h"
 #include "files/file_errors.h"
@@ -32,6 +31,7 @@
 #include "files/file_names.h"
 #include "files/file_snapshot.h"
 #include "text/byte_order_marks.h"
+#include "text/utf8_text.h"
 
 namespace kelvndr {
 
@@ -63,7 +63,7 @@ class LineFiles {
   void openForRewriting(const FileSnapshot& snapshot, int fileNumber);
 
   // The encoding of the data in a file open for appending, as it was before
-  // the append (base/utf8_text.h); a new or empty file is code page 437.
+  // the append (text/utf8_text.h); a new or empty file is code page 437.
   Encoding encodingOfAppended(int fileNumber);
   // The byte order mark that a file open for appending began with.
   ByteOrderMark byteOrderMarkOfAppended(int fileNumber);

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace kelvndr {
 
