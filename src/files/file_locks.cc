@@ -83,7 +83,7 @@ Lock lockWithin(const FileAccess& access, int fd, host::LockKind kind, LockWait&
 void checkRegular(const host::FileStatus& status) {
   if (status.kind == host::EntryKind::regular) return;
   if (status.kind == host::EntryKind::directory) raiseError(E::pathFileAccessError, EISDIR);
-  raiseError(E::deviceUnavailable);
+  raiseError(E::deviceUnavailable, Circumstance::notRegularFile);
 }
 
 }  // namespace
