@@ -1,10 +1,12 @@
 #include "quote/quote_mode.h"
 
 #include "base/text.h"
-#include "base/utf8_text.h"
 #include "console/console.h"
 #include "files/line_splitting.h"
+#include "quote/capture_header.h"
 #include "quote/message_reading.h"
+#include "quote/question.h"
+#include "text/utf8_text.h"
 
 namespace kelvndr {
 
