@@ -1,8 +1,9 @@
 #include "stamp/signature_stamp.h"
 
+#include "base/clock_texts.h"
 #include "base/text.h"
 #include "console/console.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace kelvndr {
 
@@ -33,7 +34,9 @@ Text stampText(const Text& userName, Encoding encoding) {
 }
 
 void runStampMode(LineFiles& files, const StampRequest& request) {
-  files.openForAppending(request.fileName, stampedFile, request.typedFileName);
+  files.openForAppending(GivenName{request.fileName, request.typedFileName, request.exactFileName},
+                         stampedFile);
+  refuseMarkedText(files.byteOrderMarkOfAppended(stampedFile));
   // The stamp is made in the encoding of what the file already holds.
   const Encoding encoding = files.encodingOfAppended(stampedFile);
   const Text stamp = centreIn(stampText(stampName(request, encoding), encoding), encoding);

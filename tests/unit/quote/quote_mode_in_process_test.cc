@@ -1,0 +1,173 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include "console/console.h"
+#include "failing_file_system.h"
+#include "file_access_for_tests.h"
+#include "quote/capture_header.h"
+#include "quote/line_store.h"
+#include "quote/message_reading.h"
+#include "quote/quote_mode.h"
+#include "quote/quoted_layout.h"
+#include "raises.h"
+#include "stamp/signature_stamp.h"
+#include "test_files.h"
+
+namespace kelvndr {
+namespace {
+
+// Quote mode's two halves in this process: what readMessage took from the
+// file is what writeQuotedMessage puts back, laid out as quotedLines says.
+TEST(QuoteModeInProcess, ReadsAMessageAndRewritesItAsLaidOut) {
+  testing::ScratchDir dir;
+  testing::writeFile(
+      "MSG.TXT",
+      "Msg\r\n--\r\nDate: 12-18-2026\r\nFrom: Ann Lee\r\nTo: All\r\nSubj: meet\r\n--\r\n"
+      "Hello,\r\n\r\nsee you.\r\nAnn\r\n");
+  LineFiles files(testing::hostAccess());
+  LineStore store;
+  const FileSnapshot snapshot = readMessage(files, "MSG.TXT", "msg.txt", store);
+  files.closeFile(1);
+  ASSERT_EQ(store.count(), 11);
+  const MessageFields fields = headerFields(store);
+  EXPECT_EQ(fields.subject, "MEET");
+  writeQuotedMessage(files, snapshot, store, fields);
+  std::string expected;
+  for (const Text& line : quotedLines(store, fields)) expected += line + "\r\n";
+  EXPECT_EQ(testing::readFile("MSG.TXT"), expected);
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"MSG.TXT"});
+}
+
+TEST(QuoteModeInProcess, AMessageChangedSinceItWasReadIsLeftAsItIs) {
+  testing::ScratchDir dir;
+  testing::writeFile("MSG.TXT", "one\r\n");
+  LineFiles files(testing::hostAccess());
+  LineStore store;
+  const FileSnapshot snapshot = readMessage(files, "MSG.TXT", "MSG.TXT", store);
+  files.closeFile(1);
+  testing::writeFile("MSG.TXT", "one\r\ntwo\r\n");
+  EXPECT_EQ(testing::errorRaisedBy(
+                [&] { writeQuotedMessage(files, snapshot, store, headerFields(store)); }),
+            70);
+  EXPECT_EQ(testing::readFile("MSG.TXT"), "one\r\ntwo\r\n");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"MSG.TXT"});
+}
+
+// A byte added once the locked file's size was taken, just before its bytes
+// are compared with those read: only the compare's read of one byte more
+// than was read finds it.
+TEST(QuoteModeInProcess, AByteAddedAsTheBytesAreComparedIsFound) {
+  testing::ScratchDir dir;
+  testing::writeFile("MSG.TXT", "one\r\n");
+  LineFiles reading(testing::hostAccess());
+  LineStore store;
+  const FileSnapshot snapshot = readMessage(reading, "MSG.TXT", "MSG.TXT", store);
+  reading.closeFile(1);
+  testing::FailingFileSystem fs;
+  bool added = false;
+  fs.beforeCall = testing::onFirst(testing::Call::readAt, [&] {
+    added = true;
+    testing::writeFile("MSG.TXT", "one\r\n2");
+  });
+  LineFiles files(testing::accessThrough(fs));
+  EXPECT_EQ(testing::errorRaisedBy(
+                [&] { writeQuotedMessage(files, snapshot, store, headerFields(store)); }),
+            70);
+  EXPECT_TRUE(added);
+  EXPECT_EQ(testing::readFile("MSG.TXT"), "one\r\n2");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"MSG.TXT"});
+}
+
+// Standard output redirected to a device that fails every write from the
+// moment the rewritten file is in place (its folder synced): the job was
+// done, so the output is lost and the run is not failed, which would tell
+// the user the file was left as it was. In a child process, since the
+// console stays silent once its output has failed.
+TEST(QuoteModeInProcessDeathTest, AnOutputFaultOnceTheRewriteIsInPlaceFailsNothing) {
+  EXPECT_EXIT(
+      {
+        testing::ScratchDir dir;
+        testing::writeFile("MSG.TXT",
+                           "Msg\r\n--\r\nDate: 1\r\nFrom: A\r\nTo: B\r\nSubj: s\r\n"
+                           "--\r\nHello.\r\n");
+        int master = -1;
+        int slave = -1;
+        if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) _exit(10);
+        close(master);  // writing to the slave now fails with EIO
+        const int log = open("log", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (log < 0 || dup2(log, 1) < 0) _exit(11);
+        startConsole();  // on redirected output
+        testing::FailingFileSystem fs;
+        fs.beforeCall = [&](testing::Call kind) {
+          if (kind == testing::Call::syncDirectory) dup2(slave, 1);
+        };
+        LineFiles files(testing::accessThrough(fs));
+        LineStore store;
+        const FileSnapshot snapshot = readMessage(files, "MSG.TXT", "MSG.TXT", store);
+        files.closeFile(1);
+        const MessageFields fields = headerFields(store);
+        std::string expected;
+        for (const Text& line : quotedLines(store, fields)) expected += line + "\r\n";
+        const int raised = testing::errorRaisedBy([&] {
+          writeQuotedMessage(files, snapshot, store, fields);
+          flushConsole();  // as the trap does once the mode is done
+        });
+        if (raised != 0) _exit(20 + raised % 200);
+        _exit(testing::readFile("MSG.TXT") == expected ? 0 : 12);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// Standard output redirected to a device that fails every write from the
+// moment the mode starts to change the file: the fault is told (57) while
+// the change can still be undone, and it is, in quote mode and in stamp
+// mode alike. In a child process, as above.
+TEST(QuoteModeInProcessDeathTest, AnOutputFaultBeforeTheCommitEndsWith57AndKeepsTheFile) {
+  for (const bool stamp : {false, true}) {
+    SCOPED_TRACE(stamp ? "stamp" : "quote");
+    EXPECT_EXIT(
+        {
+          testing::ScratchDir dir;
+          const std::string old =
+              "Msg\r\n--\r\nDate: 1\r\nFrom: A\r\nTo: B\r\nSubj: s\r\n--\r\nHello.\r\n";
+          testing::writeFile("MSG.TXT", old);
+          int master = -1;
+          int slave = -1;
+          if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) _exit(10);
+          close(master);  // writing to the slave now fails with EIO
+          const int log = open("/dev/null", O_WRONLY);
+          if (log < 0 || dup2(log, 1) < 0) _exit(11);
+          startConsole();  // on redirected output
+          LineFiles files(testing::hostAccess());
+          int raised = 0;
+          if (stamp) {
+            dup2(slave, 1);
+            raised = testing::errorRaisedBy([&] {
+              runStampMode(files, StampRequest{"MSG.TXT", "MSG.TXT", "ME"});
+              flushConsole();
+            });
+          } else {
+            LineStore store;
+            const FileSnapshot snapshot = readMessage(files, "MSG.TXT", "MSG.TXT", store);
+            files.closeFile(1);
+            const MessageFields fields = headerFields(store);
+            dup2(slave, 1);
+            raised = testing::errorRaisedBy([&] {
+              writeQuotedMessage(files, snapshot, store, fields);
+              flushConsole();
+            });
+          }
+          files.abandonAllFiles();
+          if (raised != 57) _exit(20 + raised % 200);
+          const bool kept = testing::readFile("MSG.TXT") == old &&
+                            dir.entries() == std::vector<std::string>{"MSG.TXT"};
+          _exit(kept ? 0 : 12);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+}
+
+}  // namespace
+}  // namespace kelvndr
