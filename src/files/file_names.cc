@@ -68,25 +68,6 @@ FoundEntry findComponent(host::FileSystem& fs, const Text& directory, const Text
   return entry;
 }
 
-// Most names are typed as the entries are stored: the whole path looked
-// up at once spares a look at each directory on the way. Only a path that
-// the host reads as this program does: `/` its only separator, no empty
-// component. What is not there so is left to the look at each component,
-// which also tells which one is missing.
-bool foundAsTyped(host::FileSystem& fs, const Text& path, Opening opening, ResolvedName& resolved) {
-  if (path.empty() || path.find('\\') != Text::npos || path.find("//") != Text::npos) {
-    return false;
-  }
-  host::FileStatus status;
-  const int error = fs.entryStatus(path.c_str(), status);
-  if (error == ENOENT || error == ENOTDIR) return false;
-  if (error != 0) raiseOpenRefusal(error, opening);
-  resolved.path = path;
-  resolved.exists = true;
-  resolved.isLink = status.kind == host::EntryKind::symbolicLink;
-  return true;
-}
-
 }  // namespace
 
 bool existsExactly(host::FileSystem& fs, const Text& typed) {
@@ -145,7 +126,7 @@ ResolvedName resolveName(host::FileSystem& fs, const Text& name, const Text& typ
 
   ResolvedName resolved;
   Text directory = isSeparator(name[0]) ? "/" : "";
-  std::size_t start = foundAsTyped(fs, typed.substr(0, length), opening, resolved) ? length + 1 : 0;
+  std::size_t start = 0;
   while (start <= length) {
     std::size_t end = start;
     while (end < length && !isSeparator(name[end])) ++end;

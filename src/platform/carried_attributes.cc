@@ -4,6 +4,7 @@
 #include <attr/error_context.h>
 #include <attr/libattr.h>
 #include <fnmatch.h>
+#include <sys/xattr.h>
 
 #include <cerrno>
 #include <type_traits>
@@ -69,6 +70,9 @@ int copyAccessList(int from, int to) {
 }
 
 int copyAttributes(int from, int to) {
+  // Most files have no attribute at all: one look says so. libattr would
+  // look twice (for the size, then the names) before it found nothing.
+  if (::flistxattr(from, nullptr, 0) == 0) return 0;
   FirstFailure failure;
   return failure.result(
       attr_copy_fd(unnamed, from, unnamed, to, &copiedAttribute, &failure.context));
