@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -235,6 +236,41 @@ TEST_P(KeptByRewrite, AnAppendOnlyOrImmutableFileIsRefusedAndLeftAsItWas) {
     EXPECT_EQ(now, old_);
     EXPECT_EQ(entries, std::vector<std::string>{"MSG.TXT"});
   }
+}
+
+// Without /etc/xattr.conf libattr's filter would let every attribute
+// through; the names that file leaves out are left out all the same. The
+// run sees an empty /etc, a tmpfs in a mount namespace of its own.
+TEST(KeptByRewriteWithoutXattrConf, TheNamesThatFileLeavesOutAreLeftOutStill) {
+  if (!isRoot()) GTEST_SKIP() << "needs root for a mount namespace";
+  REQUIRE_TOOL("unshare", "util-linux");
+  REQUIRE_TOOL("setfattr", "attr");
+  TempDir dir;
+  const std::string path = dir.file("MSG.TXT");
+  const std::string old = messageFile({"Hello all,", "Ann", "-- end"});
+  writeFile(path, old);
+  for (const char* name : {"trusted.SGI_ACL_FILE", "user.note"}) {
+    if (!succeeds(std::string("setfattr -n ") + name + " -v kept " + shellPath(path))) {
+      GTEST_SKIP() << "refused here: the attribute " << name;
+    }
+  }
+  writeFile(dir.file("enter"), "\r");
+  writeFile(dir.file("run.sh"),
+            "mount -t tmpfs none /etc || exit 99\n"
+            "test -e /etc/xattr.conf && exit 98\n"
+            "cd " +
+                shellPath(dir.path()) + " && " + shellPath(programPath()) +
+                " MSG.TXT < enter > /dev/null\n");
+  const int status = std::system(
+      ("timeout 20 unshare --mount --propagation private sh " + shellPath(dir.file("run.sh")))
+          .c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "no tmpfs could be mounted on /etc in a namespace";
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(readFile(path), rewriteOf(old).file);
+  EXPECT_EQ(attributeOf(path, "user.note"), "kept");
+  EXPECT_EQ(attributeOf(path, "trusted.SGI_ACL_FILE"), std::nullopt);
+  EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"MSG.TXT", "enter", "run.sh"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Disks, KeptByRewrite,
