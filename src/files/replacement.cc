@@ -4,9 +4,10 @@
 //   made, named:   NAMED     the new file has its hidden name; the entry is
 //                            armed to remove it (armed before the creation)
 //   made, in place: IN PLACE the entry is armed to put the old bytes back
-//   (a failure while it is made: what was made undone, raised; the
-//   directory refusing a new file, or the old owner refused to it, in a
-//   rewrite of a file read whole: IN PLACE instead)
+//   (a failure while it is made: what was made undone, raised; in a
+//   rewrite of a file read whole, a file of several links, the directory
+//   refusing a new file, or the new file refused what the old one carries:
+//   IN PLACE instead)
 //
 //   any --write--> the same state (full blocks written)
 //   UNNAMED --commit--> sync; armed to remove the hidden name; named;

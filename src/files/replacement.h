@@ -9,12 +9,17 @@
 //     no name at all; the hidden name lives only until the rename.
 //   - named: where the file system has no unnamed files, to a new file
 //     under the hidden name from the start.
-//   - in place: for a rewrite of what was read, when the directory refuses
-//     a new file (EACCES, EPERM) or the new file cannot be given the old
-//     file's owner and group, as in a mail spool the user may not write to.
-//     The old file, held open for writing, is written from its start, cut
-//     to the new length and synced; the old bytes are in the snapshot, and
-//     a failure writes them back. Owner, mode, inode and hard links stay.
+//   - in place: for a rewrite of what was read, where a new file could not
+//     keep all the old one has: the directory refuses a new file (EACCES,
+//     EPERM), as in a mail spool the user may not write to; the new file
+//     cannot be given the old file's owner and group, its access ACL or an
+//     extended attribute; the old file has more than one hard link, whose
+//     names are all to show the new bytes. The old file, held open for
+//     writing, is written from its start, cut to the new length and synced;
+//     the old bytes are in the snapshot, and a failure writes them back.
+//     Owner, mode, ACL, attributes, inode and hard links stay. A rewrite
+//     that needs this way but whose old bytes were not all read is refused
+//     (75) with nothing changed.
 // A hidden name is ".NAME.kelvndr-" and six characters that no other live
 // run makes.
 //
@@ -26,9 +31,13 @@
 //      exactly the state the snapshot was taken of: the same file, of the
 //      same size, holding the same bytes, every one compared (70
 //      otherwise, with nothing made). Then it makes the new file (or, in
-//      place, arms the put-back), and gives a new file the old file's
-//      permission bits and, where it may, its owner and group; a file not
-//      there before gets those of an ordinary new file.
+//      place, arms the put-back), and gives a new file what the old file
+//      carries: its owner and group (for a file not read, where it may),
+//      its permission bits and access ACL (libacl), and its extended
+//      attributes (libattr); a file not there before gets the permission
+//      bits of an ordinary new file. On a file system without owners or
+//      permissions (FAT), where giving them is refused (ENOSYS, EOPNOTSUPP,
+//      EPERM) and the new file already has the old one's, nothing is lost.
 //   3. write() the bytes, as often as needed; they go out in blocks.
 //      Bytes that stay in memory, unchanged, until the commit or the
 //      rollback can be given to writeStanding() instead: they go out from
