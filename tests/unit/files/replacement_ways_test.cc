@@ -187,6 +187,8 @@ TEST_F(ReplacementWays, AFailingStepLeavesTheFolderAsItWasAndTheFileWhole) {
   const FailedStep steps[] = {
       {"the unnamed file not made", Call::createUnnamed, 1, ENOSPC, 67},
       {"its bits not given", Call::copyOwnerAndPermissions, 1, EIO, 57},
+      {"its ACL not given, a device fault", Call::copyAccessList, 1, EIO, 57},
+      {"its attributes not given, a device fault", Call::copyAttributes, 1, EIO, 57},
       {"a write", Call::writeAt, 1, ENOSPC, 61},
       {"the sync", Call::syncFile, 1, EIO, 57},
       {"the link", Call::giveName, 1, EIO, 57},
