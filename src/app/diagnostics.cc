@@ -102,7 +102,7 @@ void noticeLockWait() noexcept {
   try {
     if (waitingSaid || !fileOfTheRun || !isTerminal(stderrFd)) return;
     waitingSaid = true;
-    writeToStandardError("Waiting For " + shownFileName() + " (Another Run Has It)\n");
+    writeToStandardError("Waiting For " + shownFileName() + " (Another Program Has It)\n");
   } catch (...) {
     // A word that cannot be made is not said; the wait goes on.
   }

@@ -2,7 +2,7 @@
 //
 //   kelvndr: NAME: CAUSE (error N)        every failure with an error number
 //   kelvndr: CAUSE (error N)              one that is not about the file
-//   Waiting For NAME (Another Run Has It) a lock not had in half a second
+//   Waiting For NAME (Another Program Has It) a lock not had in half a second
 //
 // NAME is the file as the user typed it, blanks and all, quoted
 // (app/name_quoting.h); CAUSE is the condition where the failure's

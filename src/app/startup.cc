@@ -23,6 +23,12 @@ constexpr const char* usageLines[] = {
     "---",        "Kelvander 1.0 Should Be Used Within A Batch File. Consult Kelvndr.Doc",
 };
 
+// --help adds, after the usage text, the options and where the manual is.
+constexpr const char* helpLines[] = {
+    "Usage: kelvndr FILE [+NAME] | kelvndr --help | kelvndr --version",
+    "See kelvndr(1) and /usr/share/doc/kelvndr/KELVNDR.DOC.",
+};
+
 constexpr const char* versionLine = "kelvndr (Kelvander) 1.0";
 
 constexpr std::string_view endMarks("\r\0", 2);
@@ -136,6 +142,7 @@ void runProgram(LineFiles& files, int argc, const char* const* argv) {
   if (whole == "--help") {
     Text lines;
     for (const char* line : usageLines) lines += Text(line) + "\n";
+    for (const char* line : helpLines) lines += Text(line) + "\n";
     printPlainLines(lines);
     return;
   }

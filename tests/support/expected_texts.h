@@ -53,6 +53,20 @@ inline constexpr char usageText[] =
     "---\r\n"
     "Kelvander 1.0 Should Be Used Within A Batch File. Consult Kelvndr.Doc\r\n";
 
+// What --help prints: the usage text with LF line ends, then the options
+// and where the manual is.
+inline constexpr char helpText[] =
+    "\n"
+    "Please State Reply Message In Command line.\n"
+    "---\n"
+    "KELVNDR [filename] For Quoting\n"
+    "--- or ---\n"
+    "KELVNDR [filename][+][your name] For Name, Time And Date Stamp\n"
+    "---\n"
+    "Kelvander 1.0 Should Be Used Within A Batch File. Consult Kelvndr.Doc\n"
+    "Usage: kelvndr FILE [+NAME] | kelvndr --help | kelvndr --version\n"
+    "See kelvndr(1) and /usr/share/doc/kelvndr/KELVNDR.DOC.\n";
+
 // The error trap's report on redirected output, from its message on.
 inline std::string errorReport(int number) {
   return "An Error Was Encountered\r\nError Number " + std::to_string(number) + " \r\n";
