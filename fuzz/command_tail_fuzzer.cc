@@ -90,11 +90,11 @@ void checkTheCommandTail(const Text& raw) {
 void checkTheChoice(const std::vector<Text>& args, const Text& raw) {
   const kelvndr::ModeChoice choice = kelvndr::chooseMode(args, existsAsTyped);
   const Text tail = kelvndr::commandTailOf(raw, true);
-  FUZZ_CHECK(choice.tail == tail);
   FUZZ_CHECK(!choice.file.exact || existsAsTyped(choice.file.typed));
   if (args.size() == 1 && existsAsTyped(args[0])) {
     FUZZ_CHECK(choice.mode == kelvndr::Mode::quote && choice.file.exact);
     FUZZ_CHECK(choice.file.typed == args[0] && choice.shownName == args[0]);
+    FUZZ_CHECK(choice.file.name == tail);
     return;
   }
   Text before;
