@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "files/file_errors.h"
 #include "platform/clock.h"
 
 namespace kelvndr {
@@ -49,7 +50,7 @@ Lock lockWithin(const FileAccess& access, int fd, host::LockKind kind, LockWait&
     if (error == 0) return waited ? Lock::hadAfterWaiting : Lock::hadAtOnce;
     if (error == ENOLCK || error == EOPNOTSUPP) return Lock::none;
     if (error != EWOULDBLOCK) raiseTransferFailure(error);
-    if (wait.over()) raiseError(E::permissionDenied, Circumstance::lockNotHad);
+    if (wait.over()) raiseLockNotHad();
     if (!noticed && wait.longerThan(noticeAfter)) {
       noticed = true;
       access.lockWaitNotice();
@@ -94,7 +95,7 @@ std::optional<LockedFile> openLockedIfThere(const FileAccess& access, const Text
       host::FileStatus named;
       const int namedError = fs.pathStatus(path.c_str(), named);
       if (namedError != 0 || !host::sameFile(named, file.status)) {
-        if (wait.over()) raiseError(E::permissionDenied, Circumstance::lockNotHad);
+        if (wait.over()) raiseLockNotHad();
         continue;
       }
       // What waiting may have changed.

@@ -10,6 +10,7 @@
 
 #include "base/errors.h"
 #include "files/appending.h"
+#include "files/file_errors.h"
 #include "files/file_locks.h"
 #include "files/file_names.h"
 #include "files/file_reading.h"
@@ -191,7 +192,7 @@ void LineFiles::openForRewriting(const FileSnapshot& snapshot, int fileNumber) {
                         Opening::writing, notOpenElsewhere());
   // Gone since it was read: not what was read (the replacement finds a
   // change).
-  if (!old) raiseError(E::permissionDenied, Circumstance::changedMeanwhile);
+  if (!old) raiseChangedMeanwhile();
   const host::FileStatus identity = old->status;
   slot = std::make_unique<Entry>(snapshot.path, std::in_place_type<Replacement>, access_, snapshot,
                                  std::move(*old));

@@ -107,8 +107,7 @@ Replacement::Replacement(const FileAccess& access, const FileSnapshot& snapshot,
   // bytes are compared in the block's room, which no other memory then
   // needs to be touched for.
   block_.reserve(snapshot.bytes->size() + rewriteHeadRoom);
-  if (!stillAsRead(access_, *old_, snapshot, block_.spareRoom()))
-    raiseError(E::permissionDenied, Circumstance::changedMeanwhile);
+  if (!stillAsRead(access_, *old_, snapshot, block_.spareRoom())) raiseChangedMeanwhile();
   // Only a file read whole can have its old bytes put back.
   if (snapshot.bytes->size() == static_cast<std::size_t>(snapshot.size)) oldBytes_ = snapshot.bytes;
   makeReplacement();
