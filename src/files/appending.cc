@@ -43,18 +43,18 @@ LineEnds lineEndsOfFile(host::FileSystem& fs, int fd, host::FileOffset size,
                         EncodingCheck& encoding) {
   if (size == 0) return LineEnds::crLf;
   std::string block(std::min(static_cast<std::size_t>(size), fileBlockSize), '\0');
-  LineEndCounter counter;
+  DataSurvey survey;
   for (host::FileOffset at = 0; at < size;) {
     std::size_t got = 0;
     const int error = fs.readAt(fd, block.data(), block.size(), at, got);
     if (error != 0 || got == 0) failRead(error);
     const std::string_view data = dataOf(std::string_view(block.data(), got));
-    counter.feed(data);
+    survey.feed(data);
     encoding.add(data);
     if (data.size() < got) break;  // the data ends here
     at += static_cast<host::FileOffset>(got);
   }
-  return counter.lineEnds();
+  return survey.lineEnds();
 }
 
 }  // namespace

@@ -56,12 +56,12 @@ std::string_view dataOf(std::string_view bytes) {
 }
 
 LineEnds lineEndsOf(std::string_view data) {
-  LineEndCounter counter;
-  counter.feed(data);
-  return counter.lineEnds();
+  DataSurvey survey;
+  survey.feed(data);
+  return survey.lineEnds();
 }
 
-void LineEndCounter::feed(std::string_view block) {
+void DataSurvey::feed(std::string_view block) {
   if (block.empty()) return;
   const auto* p = reinterpret_cast<const unsigned char*>(block.data());
   const std::size_t n = block.size();
@@ -125,7 +125,7 @@ void LineEndCounter::feed(std::string_view block) {
   sawByteAbove127_ = sawByteAbove127_ || highest > 127;
 }
 
-LineEnds LineEndCounter::lineEnds() const {
+LineEnds DataSurvey::lineEnds() const {
   return balance_ > 0 ? LineEnds::lf : LineEnds::crLf;
 }
 
