@@ -271,10 +271,10 @@ LineFiles::Entry& LineFiles::rewriteEntry(int fileNumber) {
   return e;
 }
 
-void LineFiles::writeStanding(int fileNumber, std::string_view bytes) {
+void LineFiles::writeFromSnapshot(int fileNumber, std::string_view bytes) {
   Entry& e = rewriteEntry(fileNumber);
   if (!standsIn(*e.bytesRead, bytes)) raiseError(E::badFileMode);
-  std::get<Replacement>(e.file).writeStanding(bytes);
+  std::get<Replacement>(e.file).writeFromSnapshot(bytes);
 }
 
 std::size_t LineFiles::roomBeforeBlock(int fileNumber) {

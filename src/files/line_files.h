@@ -75,7 +75,7 @@ class LineFiles {
   // are to be written (whole lines with the line ends the file needs) go
   // out from where they stand; bytes that follow the last ones given so
   // join them. 54 for bytes from elsewhere or a file that is no rewrite.
-  void writeStanding(int fileNumber, std::string_view bytes);
+  void writeFromSnapshot(int fileNumber, std::string_view bytes);
   // How many more bytes a rewrite takes before a block of it goes out: a
   // write of more sends one, during that write.
   std::size_t roomBeforeBlock(int fileNumber);
