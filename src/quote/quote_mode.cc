@@ -94,7 +94,7 @@ void writeQuotedMessage(LineFiles& files, const FileSnapshot& snapshot, const Li
   // still be kept.
   flushConsole();
   files.commit(rewrittenFile);
-  fileChangeIsInPlace();
+  stopFailingOnOutputFaults();
 
   setTextColours(7, 0);
   printLine(Text());

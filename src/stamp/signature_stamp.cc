@@ -47,7 +47,7 @@ void runStampMode(LineFiles& files, const StampRequest& request) {
   // be undone.
   flushConsole();
   files.commit(stampedFile);
-  fileChangeIsInPlace();
+  stopFailingOnOutputFaults();
 }
 
 }  // namespace kelvndr
