@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "base/errors.h"
-#include "files/appending.h"
+#include "files/append.h"
 #include "files/file_errors.h"
 #include "files/file_locks.h"
 #include "files/file_names.h"

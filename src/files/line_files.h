@@ -6,7 +6,7 @@
 // failure raises the error number of its kind (file_errors.h); names are
 // found as file_names.h tells. Each open file is one of the file layer's
 // objects: a FileReading (file_reading.h), a Replacement (replacement.h) or
-// an Append (appending.h); their headers say how each keeps a file whole.
+// an Append (append.h); their headers say how each keeps a file whole.
 //
 // Calling sequence: open a number; read lines from it, or write lines to it;
 // then commit a file written or appended to (closeFile commits too), or

@@ -13,7 +13,7 @@
 //   OPEN --rollback, or a failing verb--> old bytes back, cut to the old
 //                                         size, synced; or removed --> DONE
 //   DONE --rollback--> DONE (nothing held, nothing done)
-#include "files/appending.h"
+#include "files/append.h"
 
 #include <algorithm>
 #include <cerrno>
