@@ -60,11 +60,12 @@ FileSnapshot FileReading::takeSnapshot() {
     survey = DataSurvey();
     survey.feed(data);
   }
-  if (data.size() > mostBytesRead) raiseError(E::outOfStringSpace);
+  if (data.size() > mostBytesRead) raiseError(E::outOfStringSpace, Circumstance::lineStoreFull);
   snapshot.dataSize = data.size();
   snapshot.lineEnds = survey.lineEnds();
   snapshot.dataHoldsNul = survey.sawNul();
-  snapshot.encoding = survey.sawByteAbove127() ? encodingOf(data) : Encoding::cp437;
+  snapshot.encoding =
+      survey.sawByteAbove127() ? encodingOf(data) : encodingOfAsciiData(snapshot.lineEnds);
   snapshot.bytes = std::move(bytes);
   return snapshot;
 }

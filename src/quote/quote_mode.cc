@@ -6,6 +6,7 @@
 #include "quote/capture_header.h"
 #include "quote/message_reading.h"
 #include "quote/question.h"
+#include "text/byte_order_marks.h"
 #include "text/utf8_text.h"
 
 namespace kelvndr {
@@ -52,13 +53,18 @@ void writeCopiedLines(LineFiles& files, const LineStore& store, std::string_view
 }  // namespace
 
 void runQuoteMode(LineFiles& files, const Text& fileName, const Text& typedName) {
+  runQuoteMode(files, GivenName{fileName, typedName});
+}
+
+void runQuoteMode(LineFiles& files, const GivenName& name) {
   LineStore store;
-  const FileSnapshot snapshot = readMessage(files, fileName, typedName, store);
+  const FileSnapshot snapshot = readMessage(files, name, store);
   const Encoding encoding = snapshot.encoding;
   const MessageFields fields = headerFields(store, encoding);
-  printTypedText(fileName);
+  printTypedText(name.name);
   printLine(" Is Ready To Be Quoted");
   files.closeFile(messageFile);
+  refuseMarkedText(byteOrderMarkOf(snapshot.bytes->view()));
 
   if (isProcessedMarker(store.at(1), encoding)) {
     printLine(Text());

@@ -1,3 +1,5 @@
+#include "quote/quote_mode.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -9,7 +11,6 @@
 #include "quote/capture_header.h"
 #include "quote/line_store.h"
 #include "quote/message_reading.h"
-#include "quote/quote_mode.h"
 #include "quote/quoted_layout.h"
 #include "raises.h"
 #include "test_files.h"
