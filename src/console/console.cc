@@ -384,10 +384,6 @@ void flushConsole() {
   if (!console.outputFaulted) checkWrite(writeOutGathered());
 }
 
-bool consoleOutputIsTerminal() {
-  return console.outputIsTerminal;
-}
-
 void setTextColours(int foreground, int background) {
   if (foreground < 0 || foreground > 31 || background < 0 || background > 15)
     raiseError(ErrorNumber::illegalFunctionCall);

@@ -75,9 +75,6 @@ void flushConsole();
 // then, and must not fail a job that was done.
 void stopFailingOnOutputFaults();
 
-// True when standard output is a terminal (not redirected).
-bool consoleOutputIsTerminal();
-
 // Foreground 0 to 31, background 0 to 15; anything else raises 5. 16 to 31
 // blink; a background of 8 to 15 is shown as 0 to 7. Foreground 7 and
 // background 0 are the terminal's default colours.
