@@ -18,12 +18,14 @@ constexpr int keyPollMilliseconds = 100;
 }  // namespace
 
 bool userGoesOn() {
+  // Only a key typed once the question is there answers it. What was typed
+  // before goes just before the question is shown, so that no key typed
+  // after the user saw it can be lost.
+  discardKeysTypedBeforeQuestion();
   printLine(Text());
   askQuestion("Press [Enter] To Continue Or [Esc] to Abort");
-  // The question is on the screen before the wait for its answer, and only
-  // a key typed after that answers it.
+  // The question is on the screen before the wait for its answer.
   flushConsole();
-  discardKeysTypedBeforeQuestion();
   for (;;) {
     const std::optional<Text> key = readAnswerKey();
     const bool answered =
