@@ -72,11 +72,23 @@ ErrorNumber transferFailure(int hostError) {
 }
 
 void raiseOpenRefusal(int hostError, Opening opening) {
-  raiseError(openRefusal(hostError, opening), hostError);
+  // Only a special file gives these: a FIFO with no reader, a device that
+  // is not there, a socket.
+  const bool special = hostError == ENXIO || hostError == ENODEV;
+  raiseError(openRefusal(hostError, opening),
+             special ? Circumstance::notRegularFile : Circumstance::ordinary, hostError);
 }
 
 void raiseTransferFailure(int hostError) {
   raiseError(transferFailure(hostError), hostError);
+}
+
+void raiseLockNotHad() {
+  raiseError(ErrorNumber::permissionDenied, Circumstance::lockNotHad);
+}
+
+void raiseChangedMeanwhile() {
+  raiseError(ErrorNumber::permissionDenied, Circumstance::changedMeanwhile);
 }
 
 }  // namespace kelvndr

@@ -6,7 +6,7 @@
 // failure raises the error number of its kind (file_errors.h); names are
 // found as file_names.h tells. Each open file is one of the file layer's
 // objects: a FileReading (file_reading.h), a Replacement (replacement.h) or
-// an Append (appending.h); their headers say how each keeps a file whole.
+// an Append (append.h); their headers say how each keeps a file whole.
 //
 // Calling sequence: open a number; read lines from it, or write lines to it;
 // then commit a file written or appended to (closeFile commits too), or
@@ -28,7 +28,9 @@
 #include "files/file_access.h"
 #include "files/file_errors.h"
 #include "files/file_locks.h"
+#include "files/file_names.h"
 #include "files/file_snapshot.h"
+#include "text/byte_order_marks.h"
 #include "text/utf8_text.h"
 
 namespace kelvndr {
@@ -45,9 +47,14 @@ class LineFiles {
   // file that is created takes its spelling. By default the name itself.
   void openForReading(const Text& name, int fileNumber);
   void openForReading(const Text& name, int fileNumber, const Text& typed);
+  void openForReading(const GivenName& name, int fileNumber);
   void openForWriting(const Text& name, int fileNumber);
   void openForAppending(const Text& name, int fileNumber);
   void openForAppending(const Text& name, int fileNumber, const Text& typed);
+  void openForAppending(const GivenName& name, int fileNumber);
+
+  // Whether `typed` names an existing entry exactly (file_names.h).
+  bool existsExactly(const Text& typed);
 
   // Rewrites the file that `snapshot` was taken of, once it holds the lock
   // on it, and only while the file is still exactly that state: 70
@@ -58,6 +65,8 @@ class LineFiles {
   // The encoding of the data in a file open for appending, as it was before
   // the append (text/utf8_text.h); a new or empty file is code page 437.
   Encoding encodingOfAppended(int fileNumber);
+  // The byte order mark that a file open for appending began with.
+  ByteOrderMark byteOrderMarkOfAppended(int fileNumber);
 
   bool atEnd(int fileNumber);
   // The next line: a view that stays good as long as the file's bytes do
@@ -75,7 +84,7 @@ class LineFiles {
   // are to be written (whole lines with the line ends the file needs) go
   // out from where they stand; bytes that follow the last ones given so
   // join them. 54 for bytes from elsewhere or a file that is no rewrite.
-  void writeStanding(int fileNumber, std::string_view bytes);
+  void writeFromSnapshot(int fileNumber, std::string_view bytes);
   // How many more bytes a rewrite takes before a block of it goes out: a
   // write of more sends one, during that write.
   std::size_t roomBeforeBlock(int fileNumber);

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "text/utf8_text.h"
+
 namespace kelvndr {
 
 enum class LineEnds { crLf, lf };
@@ -23,15 +25,12 @@ inline constexpr std::size_t longestLine = 32766;
 // The bytes before the first byte 26.
 std::string_view dataOf(std::string_view bytes);
 
-// Which rules the data follows.
-LineEnds lineEndsOf(std::string_view data);
-
-// Which rules data read in blocks follows: each block is fed in order, the
-// last one up to the end of the data, and then the answer is asked for.
-// The same pass also notes whether the bytes fed hold a NUL, a byte above
-// 127 or a byte 26, so that a reader of them needs no pass of its own to
-// learn that none is there.
-class LineEndCounter {
+// One pass over data read in blocks: which rules it follows, and whether it
+// holds a NUL, a byte above 127 or a byte 26, so that a reader of the bytes
+// needs no pass of its own to learn that none is there. Each block is fed
+// in order, the last one up to the end of the data, and then the answers
+// are asked for.
+class DataSurvey {
  public:
   void feed(std::string_view block);
   LineEnds lineEnds() const;
@@ -49,6 +48,12 @@ class LineEndCounter {
 
 // The bytes that end a line written to a file of these line ends.
 std::string_view lineEndBytes(LineEnds ends);
+
+// The encoding of a file whose data is ASCII only: UTF-8 for an LF file,
+// as a Linux editor saves one and opens it again, so that what kelvndr
+// writes there stays in one encoding with it; code page 437 for a CR LF
+// file, an empty one included.
+Encoding encodingOfAsciiData(LineEnds ends);
 
 // One line found in the data: bytes [begin, end) hold it, NULs included
 // (hasNul tells), and the next line starts at `next`.

@@ -15,7 +15,8 @@ void LineStore::keepAlive(std::shared_ptr<const FileBytes> bytes) {
 
 void LineStore::addWide(std::string_view line) {
   const std::size_t cost = line.size() + lineOverhead;
-  if (cost > lineStoreBudget - budgetUsed_) raiseError(ErrorNumber::outOfStringSpace);
+  if (cost > lineStoreBudget - budgetUsed_)
+    raiseError(ErrorNumber::outOfStringSpace, Circumstance::lineStoreFull);
   if (!wide_) widen();
   const std::size_t begin = line.empty() ? notInBytes : offsetInBytes(line);
   Line entry{};
@@ -74,7 +75,7 @@ std::size_t LineStore::packedRunStop(std::size_t index, std::size_t stop, const 
   return index;
 }
 
-LineStore::StandingRun LineStore::standingRun(int first, int most, std::string_view end,
+LineStore::SnapshotRun LineStore::snapshotRun(int first, int most, std::string_view end,
                                               std::size_t room) const {
   std::size_t begin = 0;
   std::size_t after = 0;

@@ -7,7 +7,11 @@ namespace kelvndr {
 
 FileSnapshot readMessage(LineFiles& files, const Text& fileName, const Text& typedName,
                          LineStore& store) {
-  files.openForReading(fileName, messageFile, typedName);
+  return readMessage(files, GivenName{fileName, typedName}, store);
+}
+
+FileSnapshot readMessage(LineFiles& files, const GivenName& name, LineStore& store) {
+  files.openForReading(name, messageFile);
   printLine(Text());
   printLine(banner());
   printLine(Text());

@@ -13,9 +13,10 @@ namespace kelvndr {
 // The file number of the message file while it is read.
 inline constexpr int messageFile = 1;
 
-// Reads the message file named `fileName` (typed as `typedName`) into
-// `store`, showing the banner and a dot a line; gives the state of the file
-// that was read.
+// Reads the message file named `name` into `store`, showing the banner and
+// a dot a line; gives the state of the file that was read. A name that the
+// rules find may be given as the command tail and as typed.
+FileSnapshot readMessage(LineFiles& files, const GivenName& name, LineStore& store);
 FileSnapshot readMessage(LineFiles& files, const Text& fileName, const Text& typedName,
                          LineStore& store);
 

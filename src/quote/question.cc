@@ -18,13 +18,12 @@ constexpr int keyPollMilliseconds = 100;
 }  // namespace
 
 bool userGoesOn() {
-  // Only a key typed once the question is there answers it. What was typed
-  // before goes just before the question is shown, so that no key typed
-  // after the user saw it can be lost.
-  discardKeysTypedBeforeQuestion();
   printLine(Text());
+  // Only a key typed once the question is on the screen answers it: what was
+  // typed before goes just before the question is shown, so that a key typed
+  // the moment it appears is not lost with them.
+  discardKeysTypedBeforeQuestion();
   askQuestion("Press [Enter] To Continue Or [Esc] to Abort");
-  // The question is on the screen before the wait for its answer.
   flushConsole();
   for (;;) {
     const std::optional<Text> key = readAnswerKey();

@@ -6,6 +6,7 @@
 #include "quote/capture_header.h"
 #include "quote/message_reading.h"
 #include "quote/question.h"
+#include "text/byte_order_marks.h"
 #include "text/utf8_text.h"
 
 namespace kelvndr {
@@ -30,10 +31,10 @@ void writeCopiedLines(LineFiles& files, const LineStore& store, std::string_view
     const int end = first + count;
     for (int slot = first; slot < end;) {
       const std::size_t room = files.roomBeforeBlock(rewrittenFile);
-      const LineStore::StandingRun run = store.standingRun(slot, end - slot, lineEnd, room);
+      const LineStore::SnapshotRun run = store.snapshotRun(slot, end - slot, lineEnd, room);
       if (run.slots > 0) {
         printProgressDots(run.slots);
-        files.writeStanding(rewrittenFile, run.bytes);
+        files.writeFromSnapshot(rewrittenFile, run.bytes);
         slot += run.slots;
         continue;
       }
@@ -42,7 +43,7 @@ void writeCopiedLines(LineFiles& files, const LineStore& store, std::string_view
       if (line.empty()) {
         files.writeLine(rewrittenFile, store.at(slot));
       } else {
-        files.writeStanding(rewrittenFile, line);
+        files.writeFromSnapshot(rewrittenFile, line);
       }
       ++slot;
     }
@@ -52,13 +53,18 @@ void writeCopiedLines(LineFiles& files, const LineStore& store, std::string_view
 }  // namespace
 
 void runQuoteMode(LineFiles& files, const Text& fileName, const Text& typedName) {
+  runQuoteMode(files, GivenName{fileName, typedName});
+}
+
+void runQuoteMode(LineFiles& files, const GivenName& name) {
   LineStore store;
-  const FileSnapshot snapshot = readMessage(files, fileName, typedName, store);
+  const FileSnapshot snapshot = readMessage(files, name, store);
   const Encoding encoding = snapshot.encoding;
   const MessageFields fields = headerFields(store, encoding);
-  printTypedText(fileName);
+  printTypedText(name.name);
   printLine(" Is Ready To Be Quoted");
   files.closeFile(messageFile);
+  refuseMarkedText(byteOrderMarkOf(snapshot.bytes->view()));
 
   if (isProcessedMarker(store.at(1), encoding)) {
     printLine(Text());
@@ -94,7 +100,7 @@ void writeQuotedMessage(LineFiles& files, const FileSnapshot& snapshot, const Li
   // still be kept.
   flushConsole();
   files.commit(rewrittenFile);
-  fileChangeIsInPlace();
+  stopFailingOnOutputFaults();
 
   setTextColours(7, 0);
   printLine(Text());
