@@ -39,7 +39,7 @@ struct ConsoleState {
   bool colourPending = false;  // the current colours are not yet written
   bool colourApplied = false;  // the terminal shows the program's colours
   bool outputFaulted = false;  // a device fault: nothing more goes out
-  bool changeInPlace = false;  // the job's file is changed for good
+  bool jobDone = false;        // the job's file is changed for good
   int column = 1;
 };
 
@@ -89,7 +89,7 @@ void checkWrite(int error) {
   if (error == EIO && !console.outputIsTerminal && !console.outputFaulted) {
     console.outputFaulted = true;
     dropGathered();
-    if (console.changeInPlace) return;
+    if (console.jobDone) return;
     raiseError(ErrorNumber::deviceIoError, Circumstance::consoleOutput, error);
   }
 }
@@ -375,17 +375,13 @@ void questionAnswered() {
   questionLength = 0;
 }
 
-void fileChangeIsInPlace() {
-  console.changeInPlace = true;
+void stopFailingOnOutputFaults() {
+  console.jobDone = true;
 }
 
 void flushConsole() {
   showPendingDots();
   if (!console.outputFaulted) checkWrite(writeOutGathered());
-}
-
-bool consoleOutputIsTerminal() {
-  return console.outputIsTerminal;
 }
 
 void setTextColours(int foreground, int background) {

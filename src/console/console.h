@@ -69,14 +69,11 @@ void questionAnswered();
 // raises 57 once; after that nothing more goes out.
 void flushConsole();
 
-// Told once the job's change to its file is in place for good. A device
-// fault on redirected output can no longer keep the old file then, so from
-// this on it loses the output, as a full disk does, instead of failing a
-// job that was done.
-void fileChangeIsInPlace();
-
-// True when standard output is a terminal (not redirected).
-bool consoleOutputIsTerminal();
+// From now on a device fault on redirected output loses the output, as a
+// full disk does, instead of raising 57. Called once the job's change to
+// its file is in place for good: the fault can no longer keep the old file
+// then, and must not fail a job that was done.
+void stopFailingOnOutputFaults();
 
 // Foreground 0 to 31, background 0 to 15; anything else raises 5. 16 to 31
 // blink; a background of 8 to 15 is shown as 0 to 7. Foreground 7 and

@@ -31,10 +31,10 @@ void writeCopiedLines(LineFiles& files, const LineStore& store, std::string_view
     const int end = first + count;
     for (int slot = first; slot < end;) {
       const std::size_t room = files.roomBeforeBlock(rewrittenFile);
-      const LineStore::StandingRun run = store.standingRun(slot, end - slot, lineEnd, room);
+      const LineStore::SnapshotRun run = store.snapshotRun(slot, end - slot, lineEnd, room);
       if (run.slots > 0) {
         printProgressDots(run.slots);
-        files.writeStanding(rewrittenFile, run.bytes);
+        files.writeFromSnapshot(rewrittenFile, run.bytes);
         slot += run.slots;
         continue;
       }
@@ -43,7 +43,7 @@ void writeCopiedLines(LineFiles& files, const LineStore& store, std::string_view
       if (line.empty()) {
         files.writeLine(rewrittenFile, store.at(slot));
       } else {
-        files.writeStanding(rewrittenFile, line);
+        files.writeFromSnapshot(rewrittenFile, line);
       }
       ++slot;
     }
@@ -100,7 +100,7 @@ void writeQuotedMessage(LineFiles& files, const FileSnapshot& snapshot, const Li
   // still be kept.
   flushConsole();
   files.commit(rewrittenFile);
-  fileChangeIsInPlace();
+  stopFailingOnOutputFaults();
 
   setTextColours(7, 0);
   printLine(Text());
