@@ -27,9 +27,8 @@ struct Expected {
 // The reading rules, one byte at a time: the data ends at the first byte 26;
 // in data with more lone LFs (no CR right before) than CRs an LF ends a line
 // and a CR right before it belongs to the line end, any other CR being a
-// character; otherwise a CR ends a line (an LF right after it belongs to the
-// line end) unless it follows an LF in the line, and an LF is a character;
-// a NUL is dropped.
+// character; otherwise a CR or an LF ends a line, and the other of the two
+// right after it belongs to the line end; a NUL is dropped.
 Expected readByRules(const unsigned char* data, std::size_t size) {
   Expected e;
   std::size_t end = 0;
@@ -53,8 +52,9 @@ Expected readByRules(const unsigned char* data, std::size_t size) {
           ++pos;
           break;
         }
-      } else if (b == 13 && !(line.size() > 0 && line.back() == '\n')) {
-        if (pos < end && data[pos] == 10) ++pos;
+      } else if (b == 13 || b == 10) {
+        const unsigned char other = b == 13 ? 10 : 13;
+        if (pos < end && data[pos] == other) ++pos;
         break;
       }
       if (line.size() == longestLine) {
@@ -101,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const auto c = static_cast<unsigned char>(line[i]);
       FUZZ_CHECK(c != 0);
       FUZZ_CHECK(c != 26);
-      // A CR that stays in a line of CR rules follows an LF.
-      FUZZ_CHECK(c != 13 || lineFeedFile || (i > 0 && line[i - 1] == '\n'));
+      // No CR and no LF stays in a line of CR rules.
+      FUZZ_CHECK(lineFeedFile || (c != 13 && c != 10));
     }
   }
   FUZZ_CHECK(lines.size() <= size);
