@@ -298,6 +298,18 @@ TEST_F(ReplacementWays, AFileNotReadWholeIsNeverRewrittenInPlace) {
   ASSERT_EQ(stat("MSG.TXT", &st), 0);
   EXPECT_EQ(st.st_size, 200L << 20);
   EXPECT_EQ(dir.entries(), Lines{"MSG.TXT"});
+
+  // Nor is one of two links, which a new file would part from the other:
+  // refused (75), nothing made.
+  ASSERT_EQ(link("MSG.TXT", "OTHER.TXT"), 0);
+  FailingFileSystem linked;
+  linked.withUnnamedFiles();
+  EXPECT_EQ(rewriteThrough(linked, newBytes), 75);
+  EXPECT_FALSE(linked.made(Call::createUnnamed));
+  EXPECT_EQ(inodeOf("MSG.TXT"), inode);
+  ASSERT_EQ(stat("MSG.TXT", &st), 0);
+  EXPECT_EQ(st.st_size, 200L << 20);
+  EXPECT_EQ(dir.entries(), (Lines{"MSG.TXT", "OTHER.TXT"}));
 }
 
 // Every name of a file with two shows the new bytes: the file itself is
