@@ -25,7 +25,7 @@ constexpr const char* usageLines[] = {
 
 // --help adds, after the usage text, the options and where the manual is.
 constexpr const char* helpLines[] = {
-    "Usage: kelvndr FILE [+NAME] | kelvndr --help | kelvndr --version",
+    "Usage: kelvndr [--] FILE [+NAME] | kelvndr --help | kelvndr --version",
     "See kelvndr(1) and /usr/share/doc/kelvndr/KELVNDR.DOC.",
 };
 
