@@ -7,6 +7,7 @@
 #include "base/utf8_text.h"
 #include "console/console.h"
 #include "console/keyboard.h"
+#include "files/line_splitting.h"
 
 namespace kelvndr {
 
@@ -45,12 +46,21 @@ MessageFields headerFields(const LineStore& store, Encoding encoding) {
 
 FileSnapshot readMessage(LineFiles& files, const Text& fileName, const Text& typedName,
                          LineStore& store) {
+  FileSnapshot snapshot = openMessage(files, fileName, typedName);
+  readCaptureLines(files, snapshot, store);
+  return snapshot;
+}
+
+FileSnapshot openMessage(LineFiles& files, const Text& fileName, const Text& typedName) {
   files.openForReading(fileName, messageFile, typedName);
   printLine(Text());
   printLine(banner());
   printLine(Text());
   printText("Reading File Information ");
-  FileSnapshot snapshot = files.snapshotOf(messageFile);
+  return files.snapshotOf(messageFile);
+}
+
+void readCaptureLines(LineFiles& files, const FileSnapshot& snapshot, LineStore& store) {
   store.keepAlive(snapshot.bytes);
   // Room for the lines, reserved but not touched until they come.
   store.reserve(snapshot.bytes->size() / 16 + 16);
@@ -59,7 +69,13 @@ FileSnapshot readMessage(LineFiles& files, const Text& fileName, const Text& typ
     store.add(files.readLineView(messageFile));
   }
   printLine(Text());
-  return snapshot;
+}
+
+void showLinesRead(std::string_view fileBytes, LineEnds ends) {
+  int lines = 0;
+  for (LineCursor cursor(fileBytes, ends, false); !cursor.atEnd(); cursor.next()) ++lines;
+  printProgressDots(lines);
+  printLine(Text());
 }
 
 bool userGoesOn() {

@@ -19,9 +19,21 @@ MessageFields headerFields(const LineStore& store, Encoding encoding = Encoding:
 
 // Reads the message file named `fileName` (typed as `typedName`) into
 // `store`, showing the banner and a dot a line; gives the state of the file
-// that was read.
+// that was read. It is openMessage, then readCaptureLines.
 FileSnapshot readMessage(LineFiles& files, const Text& fileName, const Text& typedName,
                          LineStore& store);
+
+// Opens the message file and reads its bytes, showing the banner and the
+// start of the reading line.
+FileSnapshot openMessage(LineFiles& files, const Text& fileName, const Text& typedName);
+
+// The lines of a capture into `store`, a dot each, and the reading line's end.
+void readCaptureLines(LineFiles& files, const FileSnapshot& snapshot, LineStore& store);
+
+// The reading of a file of another kind: a dot for each of its lines by
+// the file's line-end rules, and the reading line's end. Its lines are not
+// kept: its reader has taken what it quotes.
+void showLinesRead(std::string_view fileBytes, LineEnds ends);
 
 // Asks whether to go on and waits for the answer. Enter: true; Esc, Ctrl-C
 // from a terminal (console/keyboard.h: the program then ends by SIGINT) or
