@@ -3,11 +3,13 @@
 #include <variant>
 
 #include "base/text.h"
-#include "base/utf8_text.h"
 #include "console/console.h"
 #include "files/line_splitting.h"
+#include "quote/capture_header.h"
 #include "quote/message_kinds.h"
 #include "quote/message_reading.h"
+#include "quote/question.h"
+#include "text/utf8_text.h"
 
 namespace kelvndr {
 

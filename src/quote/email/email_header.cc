@@ -1,5 +1,7 @@
 #include "quote/email/email_header.h"
 
+#include "quote/email/header_values.h"
+
 namespace kelvndr {
 namespace {
 
@@ -42,18 +44,6 @@ std::optional<std::size_t> fieldNameLength(std::string_view line) {
   return i;
 }
 
-bool namesEqual(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<EmailHeader> findEmailHeader(std::string_view fileBytes) {
@@ -90,10 +80,10 @@ std::optional<EmailHeader> findEmailHeader(std::string_view fileBytes) {
       if (open) *open = bytes.substr(valueStart, at - valueStart);
       open = nullptr;
       const std::string_view name = line.text.substr(0, *nameLength);
-      std::optional<std::string_view>* field = namesEqual(name, "from")      ? &header.from
-                                               : namesEqual(name, "date")    ? &header.date
-                                               : namesEqual(name, "subject") ? &header.subject
-                                                                             : nullptr;
+      std::optional<std::string_view>* field = equalsNoCase(name, "from")      ? &header.from
+                                               : equalsNoCase(name, "date")    ? &header.date
+                                               : equalsNoCase(name, "subject") ? &header.subject
+                                                                               : nullptr;
       if (field && !field->has_value()) {
         open = field;
         valueStart = at + line.text.find(':') + 1;

@@ -16,16 +16,6 @@ bool isBlankOrTab(char c) {
   return c == ' ' || c == '\t';
 }
 
-bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = s[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 // What a part's Content-Type makes of its body, as libetpan reads it.
 struct Nesting {
   bool multipart = false;
@@ -52,8 +42,7 @@ Nesting nestingOf(std::string_view contentType) {
         std::free(boundary);
       }
     } else if (composite == MAILMIME_COMPOSITE_TYPE_MESSAGE && content->ct_subtype &&
-               startsWithNoCase(content->ct_subtype, "rfc822") &&
-               std::string_view(content->ct_subtype).size() == 6) {
+               equalsNoCase(content->ct_subtype, "rfc822")) {
       n.message = true;
     }
   }

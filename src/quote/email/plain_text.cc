@@ -1,11 +1,11 @@
 #include "quote/email/plain_text.h"
 
 #include <libetpan/libetpan.h>
-#include <strings.h>
 
 #include <memory>
 
 #include "quote/email/encoded_words.h"
+#include "quote/email/header_values.h"
 #include "quote/email/mime_bound.h"
 #include "text/charsets.h"
 
@@ -25,7 +25,7 @@ bool isPlainText(const mailmime_content* content) {
   const mailmime_type* type = content->ct_type;
   return type->tp_type == MAILMIME_TYPE_DISCRETE_TYPE &&
          type->tp_data.tp_discrete_type->dt_type == MAILMIME_DISCRETE_TYPE_TEXT &&
-         content->ct_subtype != nullptr && strcasecmp(content->ct_subtype, "plain") == 0;
+         content->ct_subtype != nullptr && equalsNoCase(content->ct_subtype, "plain");
 }
 
 bool isAttachment(const mailmime* part) {
@@ -82,7 +82,7 @@ std::string inUtf8(const std::string& bytes, const mailmime_content* content) {
                                 : nullptr;
   // Eight-bit mail sent without a label, or labelled US-ASCII, is UTF-8
   // when it reads as UTF-8.
-  const bool ascii = charset == nullptr || strcasecmp(charset, "us-ascii") == 0;
+  const bool ascii = charset == nullptr || equalsNoCase(charset, "us-ascii");
   if (ascii && isWellFormedUtf8(bytes)) return bytes;
   std::optional<std::string> utf8 = utf8FromCharset(bytes, ascii ? "US-ASCII" : charset);
   return utf8 ? std::move(*utf8) : utf8Mended(bytes);

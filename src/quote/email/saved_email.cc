@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <memory>
 
-#include "base/utf8_text.h"
 #include "quote/email/email_header.h"
 #include "quote/email/encoded_words.h"
 #include "quote/email/header_values.h"
 #include "quote/email/mail_date.h"
 #include "quote/email/plain_text.h"
 #include "text/charsets.h"
+#include "text/utf8_text.h"
 
 namespace kelvndr {
 namespace {
