@@ -18,6 +18,13 @@ const std::string plainHeader =
     "Date: Fri, 18 Dec 2026 21:47:03 +0000\n"
     "Subject: Re: winter swap meet\n";
 
+std::string repeatedText(const std::string& s, int count) {
+  std::string out;
+  out.reserve(s.size() * static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) out += s;
+  return out;
+}
+
 std::string dots(std::size_t count) {
   return std::string(count, '.');
 }
@@ -85,14 +92,16 @@ INSTANTIATE_TEST_SUITE_P(Files, EmailRefused, ::testing::ValuesIn(refusalCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // Captures whose first lines are field lines, each short of an e-mail by
-// one rule, quoted as captures: code page 437, fields by columns, the copy
-// rules (line 8 on, empty lines halved, the last line left out).
+// one rule, quoted as captures: fields by columns, the copy rules (line 8
+// on, empty lines halved, the last line left out), a code page 437 frame,
+// or a UTF-8 one for ASCII with LF line ends.
 struct LookAlikeCase {
   const char* name;
   std::vector<std::string> lines;
   std::string lineEnd;
   std::vector<std::string> intros;
   std::vector<std::string> box;
+  bool utf8Frame = false;
 };
 
 void PrintTo(const LookAlikeCase& c, std::ostream* os) {
@@ -125,14 +134,16 @@ const LookAlikeCase lookAlikeCases[] = {
               {"", "Hi Tom,", "Count me in.", "end"}),
      "\n",
      {headerIntros[0], headerIntros[1], std::string(29, ' ') + "margaret@x.org Wrote :"},
-     {"Hi Tom,", "Count me in."}},
+     {"Hi Tom,", "Count me in."},
+     true},
     {"EndsInsideTheFieldLines",
      withBody({"Msg: 12 of 40", "Conf: Hobbyists", "Date: 12-18-2026 21:47", "From: margaret@x.org",
                "To:   All", "Subj: re: winter swap meet", "Sep: -"},
               {"Body: Hi Tom,", "Note: Count me in.", "End: x"}),
      "\n",
      {headerIntros[0], headerIntros[1], std::string(29, ' ') + "margaret@x.org Wrote :"},
-     {"Body: Hi Tom,", "Note: Count me in."}},
+     {"Body: Hi Tom,", "Note: Count me in."},
+     true},
     {"FirstLineContinues",
      withBody({" Msg: 12 of 40", "Conf: Hobbyists", "Date: 12-18-2026 21:47",
                "From: margaret@x.org", "To:   All", "Subj: re: winter swap meet", "Sep: -"},
@@ -146,7 +157,8 @@ const LookAlikeCase lookAlikeCases[] = {
               {"", "Hi Tom,", "Count me in.", "end"}),
      "\n",
      {headerIntros[0], headerIntros[1], std::string(29, ' ') + "margaret@x.org Wrote :"},
-     {"Hi Tom,", "Count me in."}},
+     {"Hi Tom,", "Count me in."},
+     true},
 };
 
 class EmailLookAlike : public ::testing::TestWithParam<LookAlikeCase> {};
@@ -158,11 +170,14 @@ TEST_P(EmailLookAlike, IsQuotedAsACapture) {
   for (const std::string& line : c.lines) file += line + c.lineEnd;
   writeFile(dir.file("msg.txt"), file);
   const ProgramRun run = runKelvndr({.args = {"msg.txt"}, .input = "\r", .directory = dir.path()});
-  std::string expected = marker + c.lineEnd;
+  const std::string utf8Marker = std::string(29, ' ') + "▐▒▌ Kelvander 1.0 ▐▒▌";
+  const std::string utf8Top = std::string(20, ' ') + "╔" + repeatedText("═", 38) + "╗";
+  const std::string utf8Bottom = std::string(20, ' ') + "╚" + repeatedText("═", 38) + "╝";
+  std::string expected = (c.utf8Frame ? utf8Marker : marker) + c.lineEnd;
   for (const std::string& line : c.intros) expected += line + c.lineEnd;
-  expected += c.lineEnd + boxTop + c.lineEnd;
+  expected += c.lineEnd + (c.utf8Frame ? utf8Top : boxTop) + c.lineEnd;
   for (const std::string& line : c.box) expected += line + c.lineEnd;
-  expected += boxBottom + c.lineEnd;
+  expected += (c.utf8Frame ? utf8Bottom : boxBottom) + c.lineEnd;
   EXPECT_EQ(readFile(dir.file("msg.txt")), expected);
   EXPECT_EQ(run.output, readingOutput(c.lines.size(), "MSG.TXT") + "\r\n" + question +
                             "\r\n\r\nWriting New Headers ....\r\nWriting Quote Box \r\n"
@@ -211,13 +226,6 @@ std::string nestedMultiparts(int depth, bool sameBoundary) {
   s += "--" + boundary(depth - 1) + "\n\nHi Tom,\n";
   for (int i = depth - 1; i >= 0; --i) s += "--" + boundary(i) + "--\n";
   return s;
-}
-
-std::string repeatedText(const std::string& s, int count) {
-  std::string out;
-  out.reserve(s.size() * static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) out += s;
-  return out;
 }
 
 const HostileCase hostileCases[] = {
