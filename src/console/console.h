@@ -65,6 +65,11 @@ void printPlainLines(std::string_view lines);
 void askQuestion(std::string_view question);
 void questionAnswered();
 
+// For a line written to a terminal on standard error about what the
+// program waits on (a lock): a continue after a stop shows it there again,
+// as it shows a question, until questionAnswered or another question.
+void showOnStandardErrorAgainAfterStops(std::string_view line);
+
 // Writes out what is gathered now. A device fault on redirected output
 // raises 57 once; after that nothing more goes out.
 void flushConsole();
