@@ -55,12 +55,6 @@ std::string_view dataOf(std::string_view bytes) {
   return end == nullptr ? bytes : bytes.substr(0, static_cast<std::size_t>(end - bytes.data()));
 }
 
-LineEnds lineEndsOf(std::string_view data) {
-  DataSurvey survey;
-  survey.feed(data);
-  return survey.lineEnds();
-}
-
 void DataSurvey::feed(std::string_view block) {
   if (block.empty()) return;
   const auto* p = reinterpret_cast<const unsigned char*>(block.data());

@@ -25,9 +25,6 @@ inline constexpr std::size_t longestLine = 32766;
 // The bytes before the first byte 26.
 std::string_view dataOf(std::string_view bytes);
 
-// Which rules the data follows.
-LineEnds lineEndsOf(std::string_view data);
-
 // One pass over data read in blocks: which rules it follows, and whether it
 // holds a NUL, a byte above 127 or a byte 26, so that a reader of the bytes
 // needs no pass of its own to learn that none is there. Each block is fed

@@ -4,10 +4,18 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelvndr {
 namespace {
+
+// The rules that data fed whole follows.
+LineEnds lineEndsOf(std::string_view data) {
+  DataSurvey survey;
+  survey.feed(data);
+  return survey.lineEnds();
+}
 
 struct CounterCase {
   const char* what;
