@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <span>
 #include <utility>
@@ -114,17 +115,24 @@ Replacement::Replacement(const FileAccess& access, const FileSnapshot& snapshot,
   // needs to be touched for.
   block_.reserve(snapshot.bytes->size() + rewriteHeadRoom);
   if (!stillAsRead(access_, *old_, snapshot, block_.spareRoom())) raiseChangedMeanwhile();
-  rewrite_ = true;
+  bytesRead_ = snapshot.bytes;
   // Only a file read whole can have its old bytes put back.
-  if (snapshot.bytes->size() == static_cast<std::size_t>(snapshot.size)) oldBytes_ = snapshot.bytes;
+  readWhole_ = snapshot.bytes->size() == static_cast<std::size_t>(snapshot.size);
   makeReplacement();
 }
 
+bool Replacement::standsInBytesRead(std::string_view part) const {
+  if (!bytesRead_) return false;
+  const std::less_equal<const char*> atMost;
+  return atMost(bytesRead_->data(), part.data()) &&
+         atMost(part.data() + part.size(), bytesRead_->data() + bytesRead_->size());
+}
+
 void Replacement::makeReplacement() {
-  const bool mayWriteInPlace = oldBytes_ != nullptr;
+  const bool mayWriteInPlace = readWhole_;
   // Every name of the file is to show the new bytes, as only the file
   // itself rewritten does.
-  if (rewrite_ && old_->status.linkCount > 1) {
+  if (rewritesSnapshot() && old_->status.linkCount > 1) {
     if (!mayWriteInPlace) raiseError(E::pathFileAccessError, EFBIG);
     startInPlace();
     return;
@@ -141,7 +149,7 @@ void Replacement::makeReplacement() {
   if (error == 0) return;
   // The new file would lose what the old one carries: the old file is
   // rewritten, or, where its old bytes could not be put back, left as it is.
-  const bool lost = rewrite_ && std::ranges::find(notCarried, error) != std::end(notCarried);
+  const bool lost = rewritesSnapshot() && std::ranges::find(notCarried, error) != std::end(notCarried);
   if (lost && mayWriteInPlace) {
     dropNewFile();
     startInPlace();
@@ -161,7 +169,7 @@ int Replacement::giveWhatTheOldFileCarries() {
   const int from = old_->fd.get();
   const int to = file_.get();
   int error = fs.copyOwnerAndPermissions(to, old_->status);
-  if (error == EPERM && !rewrite_) error = 0;
+  if (error == EPERM && !rewritesSnapshot()) error = 0;
   if (error != 0 && !alreadyAsTheOld(error)) return error;
   error = fs.copyAccessList(from, to);
   if (error != 0 && !alreadyAsTheOld(error)) return error;
@@ -211,8 +219,8 @@ int Replacement::takeHiddenName() {
 void Replacement::startInPlace() {
   way_ = Way::inPlace;
   // Armed before the first byte goes over the old ones.
-  const std::size_t size = oldBytes_->size();
-  cleanup_.armToPutBack(old_->fd.get(), oldBytes_->data(), size, 0,
+  const std::size_t size = bytesRead_->size();
+  cleanup_.armToPutBack(old_->fd.get(), bytesRead_->data(), size, 0,
                         static_cast<host::FileOffset>(size));
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "console/console.h"
+#include "files/line_splitting.h"
 
 namespace kelvndr {
 
@@ -11,12 +12,21 @@ FileSnapshot readMessage(LineFiles& files, const Text& fileName, const Text& typ
 }
 
 FileSnapshot readMessage(LineFiles& files, const GivenName& name, LineStore& store) {
+  FileSnapshot snapshot = openMessage(files, name);
+  readCaptureLines(files, snapshot, store);
+  return snapshot;
+}
+
+FileSnapshot openMessage(LineFiles& files, const GivenName& name) {
   files.openForReading(name, messageFile);
   printLine(Text());
   printLine(banner());
   printLine(Text());
   printText("Reading File Information ");
-  FileSnapshot snapshot = files.snapshotOf(messageFile);
+  return files.snapshotOf(messageFile);
+}
+
+void readCaptureLines(LineFiles& files, const FileSnapshot& snapshot, LineStore& store) {
   store.keepAlive(snapshot.bytes);
   // Room for the lines, reserved but not touched until they come.
   store.reserve(snapshot.bytes->size() / 16 + 16);
@@ -25,7 +35,13 @@ FileSnapshot readMessage(LineFiles& files, const GivenName& name, LineStore& sto
     store.add(files.readLineView(messageFile));
   }
   printLine(Text());
-  return snapshot;
+}
+
+void showLinesRead(std::string_view fileBytes, LineEnds ends) {
+  int lines = 0;
+  for (LineCursor cursor(fileBytes, ends, false); !cursor.atEnd(); cursor.next()) ++lines;
+  printProgressDots(lines);
+  printLine(Text());
 }
 
 }  // namespace kelvndr

@@ -3,6 +3,8 @@
 // follows: quote/question.h).
 #pragma once
 
+#include <string_view>
+
 #include "base/vocabulary.h"
 #include "files/line_files.h"
 #include "quote/line_store.h"
@@ -19,5 +21,16 @@ inline constexpr int messageFile = 1;
 FileSnapshot readMessage(LineFiles& files, const GivenName& name, LineStore& store);
 FileSnapshot readMessage(LineFiles& files, const Text& fileName, const Text& typedName,
                          LineStore& store);
+
+// readMessage in two steps. openMessage opens the file and reads its bytes,
+// showing the banner and the start of the reading line; readCaptureLines
+// puts a capture's lines into `store`, a dot each, and ends the line.
+FileSnapshot openMessage(LineFiles& files, const GivenName& name);
+void readCaptureLines(LineFiles& files, const FileSnapshot& snapshot, LineStore& store);
+
+// The reading of a file of another kind (quote/message_kinds.h): a dot for
+// each of its lines by the line-end rules `ends`, and the reading line's
+// end. Its lines are not kept: its reader has taken what it quotes.
+void showLinesRead(std::string_view fileBytes, LineEnds ends);
 
 }  // namespace kelvndr

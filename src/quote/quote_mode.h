@@ -4,6 +4,7 @@
 
 #include "base/vocabulary.h"
 #include "files/line_files.h"
+#include "quote/boxed_message.h"
 #include "quote/line_store.h"
 #include "quote/quoted_layout.h"
 
@@ -12,7 +13,9 @@ namespace kelvndr {
 // Quote mode for the file named `name` (the command tail, as the console
 // shows it, and as typed): read, refuse or ask, rewrite on Enter. A file
 // that begins with a UTF-16 or UTF-32 byte order mark is refused (65)
-// once it has been read, before the question.
+// once it has been read, before the question. A file of another kind than
+// the capture (quote/message_kinds.h) is read by its reader: refused (65)
+// at the same point, or quoted from its fields and box lines.
 void runQuoteMode(LineFiles& files, const GivenName& name);
 void runQuoteMode(LineFiles& files, const Text& fileName, const Text& typedName);
 
@@ -20,5 +23,9 @@ void runQuoteMode(LineFiles& files, const Text& fileName, const Text& typedName)
 // what was read (70 otherwise), showing its progress.
 void writeQuotedMessage(LineFiles& files, const FileSnapshot& snapshot, const LineStore& store,
                         const MessageFields& fields);
+
+// The same for a message of another kind (quote/message_kinds.h): its
+// fields and box lines, in UTF-8, each line ended by `snapshot`'s rules.
+void writeBoxedMessage(LineFiles& files, const FileSnapshot& snapshot, BoxedMessage message);
 
 }  // namespace kelvndr
