@@ -149,7 +149,8 @@ void Replacement::makeReplacement() {
   if (error == 0) return;
   // The new file would lose what the old one carries: the old file is
   // rewritten, or, where its old bytes could not be put back, left as it is.
-  const bool lost = rewritesSnapshot() && std::ranges::find(notCarried, error) != std::end(notCarried);
+  const bool lost =
+      rewritesSnapshot() && std::ranges::find(notCarried, error) != std::end(notCarried);
   if (lost && mayWriteInPlace) {
     dropNewFile();
     startInPlace();
