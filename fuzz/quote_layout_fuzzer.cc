@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kelvndr::fuzzing::lineFiles().openForReading("MSG.TXT", 1);
   int slot = 1;
   try {
-    store.keepAlive(kelvndr::fuzzing::lineFiles().snapshotOf(1).bytes);
+    store.viewInto(kelvndr::fuzzing::lineFiles().snapshotOf(1).bytes->view());
     while (!kelvndr::fuzzing::lineFiles().atEnd(1)) {
       store.add(kelvndr::fuzzing::lineFiles().readLineView(1));
       ++slot;

@@ -16,8 +16,16 @@ namespace kelvndr {
 // may end it early): the line store could not hold more (error 14).
 inline constexpr std::size_t mostBytesRead = std::size_t{128} << 20;
 
-// Where the file is, which file it was, and every byte it held.
+// Where the file is, which file it was, and every byte it held. It has one
+// holder at a time and is handed on, never copied: the reading that took
+// it, then the mode that read its lines, then the rewrite of the file.
 struct FileSnapshot {
+  FileSnapshot() = default;
+  FileSnapshot(FileSnapshot&&) = default;
+  FileSnapshot& operator=(FileSnapshot&&) = default;
+  FileSnapshot(const FileSnapshot&) = delete;
+  FileSnapshot& operator=(const FileSnapshot&) = delete;
+
   Text path;  // the host's path, symbolic links followed
   host::DeviceNumber device = 0;
   host::InodeNumber inode = 0;

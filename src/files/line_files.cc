@@ -188,7 +188,7 @@ void LineFiles::openForWriting(const Text& name, int fileNumber) {
   slot->identity = identity;
 }
 
-void LineFiles::openForRewriting(const FileSnapshot& snapshot, int fileNumber) {
+void LineFiles::openForRewriting(FileSnapshot snapshot, int fileNumber) {
   std::unique_ptr<Entry>& slot = freeSlot(fileNumber);
   checkNameNotBeingWritten(snapshot.path);
   std::optional<LockedFile> old =
@@ -198,10 +198,12 @@ void LineFiles::openForRewriting(const FileSnapshot& snapshot, int fileNumber) {
   // change).
   if (!old) raiseChangedMeanwhile();
   const host::FileStatus identity = old->status;
-  slot = std::make_unique<Entry>(snapshot.path, std::in_place_type<Replacement>, access_, snapshot,
-                                 std::move(*old));
+  const LineEnds lineEnds = snapshot.lineEnds;
+  Text path = snapshot.path;
+  slot = std::make_unique<Entry>(std::move(path), std::in_place_type<Replacement>, access_,
+                                 std::move(snapshot), std::move(*old));
   slot->identity = identity;
-  slot->lineEnds = snapshot.lineEnds;
+  slot->lineEnds = lineEnds;
 }
 
 void LineFiles::openForAppending(const Text& name, int fileNumber) {
@@ -265,11 +267,20 @@ Text LineFiles::readLine(int fileNumber) {
   return Text(readLineView(fileNumber));
 }
 
-FileSnapshot LineFiles::snapshotOf(int fileNumber) {
+const FileSnapshot& LineFiles::snapshotOf(int fileNumber) {
   auto* r = std::get_if<LineReading>(&openEntry(fileNumber).file);
   if (r == nullptr) raiseError(E::badFileMode);
   takeSnapshotOnce(*r);
   return *r->snapshot;
+}
+
+FileSnapshot LineFiles::closeReading(int fileNumber) {
+  auto* r = std::get_if<LineReading>(&openEntry(fileNumber).file);
+  if (r == nullptr) raiseError(E::badFileMode);
+  takeSnapshotOnce(*r);
+  FileSnapshot snapshot = std::move(*r->snapshot);
+  entries_[static_cast<std::size_t>(fileNumber)].reset();
+  return snapshot;
 }
 
 void LineFiles::writeText(int fileNumber, std::string_view t) {

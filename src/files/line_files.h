@@ -61,8 +61,8 @@ class LineFiles {
   // Rewrites the file that `snapshot` was taken of, once it holds the lock
   // on it, and only while the file is still exactly that state: 70
   // otherwise, with nothing changed. Lines are written with the snapshot's
-  // line ends.
-  void openForRewriting(const FileSnapshot& snapshot, int fileNumber);
+  // line ends. The rewrite holds the snapshot until it is done.
+  void openForRewriting(FileSnapshot snapshot, int fileNumber);
 
   // The encoding of the data in a file open for appending, as it was before
   // the append (text/utf8_text.h); a new or empty file is code page 437.
@@ -76,8 +76,12 @@ class LineFiles {
   // read. readLine gives a copy.
   std::string_view readLineView(int fileNumber);
   Text readLine(int fileNumber);
-  // The state of a file open for reading, once its data has been looked at.
-  FileSnapshot snapshotOf(int fileNumber);
+  // The state of a file open for reading, once its data has been looked at;
+  // good while the number is open.
+  const FileSnapshot& snapshotOf(int fileNumber);
+  // Closes a file open for reading and hands on its state: the lines read
+  // from it stay good as long as the snapshot's bytes do.
+  FileSnapshot closeReading(int fileNumber);
 
   void writeText(int fileNumber, std::string_view t);
   void writeLine(int fileNumber, std::string_view t);

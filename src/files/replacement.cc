@@ -108,16 +108,16 @@ Replacement::Replacement(const FileAccess& access, Text target, std::optional<Lo
   makeReplacement();
 }
 
-Replacement::Replacement(const FileAccess& access, const FileSnapshot& snapshot, LockedFile old)
+Replacement::Replacement(const FileAccess& access, FileSnapshot snapshot, LockedFile old)
     : access_(access), target_(snapshot.path), old_(std::move(old)) {
   // A rewrite is about as long as what was read, and a little more. The
   // bytes are compared in the block's room, which no other memory then
   // needs to be touched for.
   block_.reserve(snapshot.bytes->size() + rewriteHeadRoom);
   if (!stillAsRead(access_, *old_, snapshot, block_.spareRoom())) raiseChangedMeanwhile();
-  bytesRead_ = snapshot.bytes;
   // Only a file read whole can have its old bytes put back.
   readWhole_ = snapshot.bytes->size() == static_cast<std::size_t>(snapshot.size);
+  bytesRead_ = std::move(snapshot.bytes);
   makeReplacement();
 }
 

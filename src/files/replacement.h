@@ -90,7 +90,7 @@ class Replacement final : private ChangeUnderWay {
   Replacement(const FileAccess& access, Text target, std::optional<LockedFile> old);
   // The rewrite of the file `snapshot` was taken of, which `old` holds
   // locked, open for reading and writing; 70 when it is no longer as read.
-  Replacement(const FileAccess& access, const FileSnapshot& snapshot, LockedFile old);
+  Replacement(const FileAccess& access, FileSnapshot snapshot, LockedFile old);
   ~Replacement() { rollback(); }
   Replacement(const Replacement&) = delete;
   Replacement& operator=(const Replacement&) = delete;

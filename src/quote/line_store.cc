@@ -7,10 +7,9 @@
 
 namespace kelvndr {
 
-void LineStore::keepAlive(std::shared_ptr<const FileBytes> bytes) {
-  bytes_ = std::move(bytes);
-  base_ = bytes_ ? bytes_->data() : nullptr;
-  size_ = bytes_ ? bytes_->size() : 0;
+void LineStore::viewInto(std::string_view bytes) {
+  base_ = bytes.data();
+  size_ = bytes.size();
 }
 
 void LineStore::addWide(std::string_view line) {

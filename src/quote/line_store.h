@@ -1,18 +1,17 @@
 // The line store: slot k holds line k of the message file. It grows with the
 // file; every slot past the lines read gives the empty text. A line is a
-// view into the file's bytes, which the store keeps alive; only a line that
-// held a NUL is copied. What it holds is bounded (lineStoreBudget): past
+// view into the file's bytes, which the file's snapshot holds (quote mode
+// keeps it, or the rewrite it hands it to, while the store is used); only
+// a line that held a NUL is copied. What it holds is bounded (lineStoreBudget): past
 // that, storing raises 14.
 #pragma once
 
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "base/vocabulary.h"
-#include "files/file_bytes.h"
 
 namespace kelvndr {
 
@@ -26,9 +25,9 @@ class LineStore {
   LineStore(const LineStore&) = delete;
   LineStore& operator=(const LineStore&) = delete;
 
-  // The bytes that the lines stored next are views into: they stay alive as
-  // long as the store.
-  void keepAlive(std::shared_ptr<const FileBytes> bytes);
+  // The bytes that the lines stored next are views into. Their holder
+  // keeps them while the store is used.
+  void viewInto(std::string_view bytes);
 
   // Stores line as the slot after the last one filled. A view into the kept
   // bytes is kept as a view; any other is copied.
@@ -182,8 +181,7 @@ class LineStore {
   void addWide(std::string_view line);
   void widen();
 
-  std::shared_ptr<const FileBytes> bytes_;
-  const char* base_ = nullptr;  // bytes_'s data and size
+  const char* base_ = nullptr;  // the bytes' data and size
   std::size_t size_ = 0;
   std::string copies_;
   std::vector<std::uint32_t> packed_;

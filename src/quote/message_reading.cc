@@ -12,12 +12,11 @@ FileSnapshot readMessage(LineFiles& files, const Text& fileName, const Text& typ
 }
 
 FileSnapshot readMessage(LineFiles& files, const GivenName& name, LineStore& store) {
-  FileSnapshot snapshot = openMessage(files, name);
-  readCaptureLines(files, snapshot, store);
-  return snapshot;
+  openMessage(files, name);
+  return readCaptureLines(files, store);
 }
 
-FileSnapshot openMessage(LineFiles& files, const GivenName& name) {
+const FileSnapshot& openMessage(LineFiles& files, const GivenName& name) {
   files.openForReading(name, messageFile);
   printLine(Text());
   printLine(banner());
@@ -26,15 +25,17 @@ FileSnapshot openMessage(LineFiles& files, const GivenName& name) {
   return files.snapshotOf(messageFile);
 }
 
-void readCaptureLines(LineFiles& files, const FileSnapshot& snapshot, LineStore& store) {
-  store.keepAlive(snapshot.bytes);
+FileSnapshot readCaptureLines(LineFiles& files, LineStore& store) {
+  const std::string_view bytes = files.snapshotOf(messageFile).bytes->view();
+  store.viewInto(bytes);
   // Room for the lines, reserved but not touched until they come.
-  store.reserve(snapshot.bytes->size() / 16 + 16);
+  store.reserve(bytes.size() / 16 + 16);
   while (!files.atEnd(messageFile)) {
     printProgressDot();
     store.add(files.readLineView(messageFile));
   }
   printLine(Text());
+  return files.closeReading(messageFile);
 }
 
 void showLinesRead(std::string_view fileBytes, LineEnds ends) {

@@ -16,17 +16,20 @@ namespace kelvndr {
 inline constexpr int messageFile = 1;
 
 // Reads the message file named `name` into `store`, showing the banner and
-// a dot a line; gives the state of the file that was read. A name that the
+// a dot a line; closes it and hands on the state of the file that was
+// read, whose bytes the lines stored are views into. A name that the
 // rules find may be given as the command tail and as typed.
 FileSnapshot readMessage(LineFiles& files, const GivenName& name, LineStore& store);
 FileSnapshot readMessage(LineFiles& files, const Text& fileName, const Text& typedName,
                          LineStore& store);
 
 // readMessage in two steps. openMessage opens the file and reads its bytes,
-// showing the banner and the start of the reading line; readCaptureLines
-// puts a capture's lines into `store`, a dot each, and ends the line.
-FileSnapshot openMessage(LineFiles& files, const GivenName& name);
-void readCaptureLines(LineFiles& files, const FileSnapshot& snapshot, LineStore& store);
+// showing the banner and the start of the reading line; the state it gives
+// is the reading's, good while the file is open. readCaptureLines puts a
+// capture's lines into `store`, a dot each, ends the line, and closes the
+// file, handing on its state.
+const FileSnapshot& openMessage(LineFiles& files, const GivenName& name);
+FileSnapshot readCaptureLines(LineFiles& files, LineStore& store);
 
 // The reading of a file of another kind (quote/message_kinds.h): a dot for
 // each of its lines by the line-end rules `ends`, and the reading line's

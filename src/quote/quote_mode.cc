@@ -62,14 +62,13 @@ std::string_view wholeFileBytes(const FileSnapshot& snapshot) {
   return bytes;
 }
 
-void quoteCapture(LineFiles& files, const FileSnapshot& snapshot, const GivenName& name) {
+void quoteCapture(LineFiles& files, const GivenName& name) {
   LineStore store;
-  readCaptureLines(files, snapshot, store);
+  FileSnapshot snapshot = readCaptureLines(files, store);
   const Encoding encoding = snapshot.encoding;
   const MessageFields fields = headerFields(store, encoding);
   printTypedText(name.name);
   printLine(" Is Ready To Be Quoted");
-  files.closeFile(messageFile);
   refuseMarkedText(byteOrderMarkOf(snapshot.bytes->view()));
 
   if (isProcessedMarker(store.at(1), encoding)) {
@@ -77,7 +76,7 @@ void quoteCapture(LineFiles& files, const FileSnapshot& snapshot, const GivenNam
     printLine("This Is A Message Written By You That Is Already Kelvandered");
     return;
   }
-  if (userGoesOn()) writeQuotedMessage(files, snapshot, store, fields);
+  if (userGoesOn()) writeQuotedMessage(files, std::move(snapshot), store, fields);
 }
 
 }  // namespace
@@ -87,14 +86,15 @@ void runQuoteMode(LineFiles& files, const Text& fileName, const Text& typedName)
 }
 
 void runQuoteMode(LineFiles& files, const GivenName& name) {
-  const FileSnapshot snapshot = openMessage(files, name);
-  KindReading otherKind = readOtherKind(wholeFileBytes(snapshot));
+  KindReading otherKind = readOtherKind(wholeFileBytes(openMessage(files, name)));
   if (std::holds_alternative<NotThisKind>(otherKind)) {
-    quoteCapture(files, snapshot, name);
+    quoteCapture(files, name);
     return;
   }
   // A file of another kind: its data is the whole file, a byte 26 and all.
-  FileSnapshot whole = snapshot;
+  // Its reader has taken what it quotes: the file is closed, and its state
+  // handed on.
+  FileSnapshot whole = files.closeReading(messageFile);
   const std::string_view bytes = whole.bytes->view();
   if (whole.dataSize != bytes.size()) {
     DataSurvey survey;
@@ -104,10 +104,10 @@ void runQuoteMode(LineFiles& files, const GivenName& name) {
   showLinesRead(bytes, whole.lineEnds);
   printTypedText(name.name);
   printLine(" Is Ready To Be Quoted");
-  files.closeFile(messageFile);
   if (const Circumstance* refusal = std::get_if<Circumstance>(&otherKind))
     raiseError(ErrorNumber::notAMessageToQuote, *refusal);
-  if (userGoesOn()) writeBoxedMessage(files, whole, std::move(std::get<BoxedMessage>(otherKind)));
+  if (userGoesOn())
+    writeBoxedMessage(files, std::move(whole), std::move(std::get<BoxedMessage>(otherKind)));
 }
 
 namespace {
@@ -147,17 +147,18 @@ void writeTail(LineFiles& files, const QuoteFrame& frame) {
 
 }  // namespace
 
-void writeQuotedMessage(LineFiles& files, const FileSnapshot& snapshot, const LineStore& store,
+void writeQuotedMessage(LineFiles& files, FileSnapshot snapshot, const LineStore& store,
                         const MessageFields& fields) {
-  files.openForRewriting(snapshot, rewrittenFile);
+  const LineEnds lineEnds = snapshot.lineEnds;
+  files.openForRewriting(std::move(snapshot), rewrittenFile);
   const QuoteFrame frame(fields);
   writeHead(files, frame);
-  writeCopiedLines(files, store, lineEndBytes(snapshot.lineEnds));
+  writeCopiedLines(files, store, lineEndBytes(lineEnds));
   writeTail(files, frame);
 }
 
-void writeBoxedMessage(LineFiles& files, const FileSnapshot& snapshot, BoxedMessage message) {
-  files.openForRewriting(snapshot, rewrittenFile);
+void writeBoxedMessage(LineFiles& files, FileSnapshot snapshot, BoxedMessage message) {
+  files.openForRewriting(std::move(snapshot), rewrittenFile);
   const QuoteFrame frame(message.fields);
   writeHead(files, frame);
   // A dot a line, and one for the end of the copy, as a capture's copy has.

@@ -20,12 +20,14 @@ void runQuoteMode(LineFiles& files, const GivenName& name);
 void runQuoteMode(LineFiles& files, const Text& fileName, const Text& typedName);
 
 // Rewrites the file that `snapshot` was read from, as long as it still holds
-// what was read (70 otherwise), showing its progress.
-void writeQuotedMessage(LineFiles& files, const FileSnapshot& snapshot, const LineStore& store,
+// what was read (70 otherwise), showing its progress. The rewrite holds the
+// snapshot, and so the bytes the store's lines are views into, until it is
+// done.
+void writeQuotedMessage(LineFiles& files, FileSnapshot snapshot, const LineStore& store,
                         const MessageFields& fields);
 
 // The same for a message of another kind (quote/message_kinds.h): its
 // fields and box lines, in UTF-8, each line ended by `snapshot`'s rules.
-void writeBoxedMessage(LineFiles& files, const FileSnapshot& snapshot, BoxedMessage message);
+void writeBoxedMessage(LineFiles& files, FileSnapshot snapshot, BoxedMessage message);
 
 }  // namespace kelvndr

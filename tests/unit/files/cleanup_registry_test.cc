@@ -121,11 +121,11 @@ TEST_F(CleanupRegistryTest, AFatalSignalPutsBackAFileBeingRewrittenInPlace) {
   writeFile("MSG.TXT", old);
   const int ending = endingOfChild([] {
     installSignalHandlers();
-    const FileSnapshot snapshot = FileReading(testing::hostAccess(), "MSG.TXT").takeSnapshot();
+    FileSnapshot snapshot = FileReading(testing::hostAccess(), "MSG.TXT").takeSnapshot();
     // The folder takes no new file.
     testing::FailingFileSystem fs(testing::Call::createNew, 1, EACCES);
     const FileAccess access = testing::accessThrough(fs);
-    Replacement replacement(access, snapshot, std::move(*lockedMessage(access)));
+    Replacement replacement(access, std::move(snapshot), std::move(*lockedMessage(access)));
     if (replacement.way() != Replacement::Way::inPlace) _exit(1);
     replacement.write(written);
     raise(SIGTERM);

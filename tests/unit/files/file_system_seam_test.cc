@@ -173,19 +173,16 @@ TEST_F(SeamTest, ADirectoryThatCannotBeReadWhileLookingForAName) {
 TEST_F(SeamTest, ARewriteOfWhatWasReadIsRefusedOnceTheFileChanged) {
   writeFile("MSG.TXT", "old\r\n");
   files.openForReading("MSG.TXT", 1);
-  const FileSnapshot snapshot = files.snapshotOf(1);
-  files.closeFile(1);
+  FileSnapshot snapshot = files.closeReading(1);
   writeFile("MSG.TXT", "changed\r\n");
-  EXPECT_EQ(errorRaisedBy([&] { files.openForRewriting(snapshot, 2); }), 70);
+  EXPECT_EQ(errorRaisedBy([&] { files.openForRewriting(std::move(snapshot), 2); }), 70);
   EXPECT_EQ(readFile("MSG.TXT"), "changed\r\n");
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"MSG.TXT"});
 
   // Unchanged: rewritten, with the line ends it was read with.
   writeFile("MSG.TXT", "a\nb\n");
   files.openForReading("MSG.TXT", 1);
-  const FileSnapshot lineFeeds = files.snapshotOf(1);
-  files.closeFile(1);
-  files.openForRewriting(lineFeeds, 2);
+  files.openForRewriting(files.closeReading(1), 2);
   files.writeLine(2, "new");
   files.closeFile(2);
   EXPECT_EQ(readFile("MSG.TXT"), "new\n");

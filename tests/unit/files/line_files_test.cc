@@ -285,12 +285,11 @@ TEST_F(LineFilesTest, AlreadyOpenAndWrongMode) {
 TEST_F(LineFilesTest, ARewriteWritesSnapshotBytesOnlyFromTheBytesRead) {
   writeFile("MSG.TXT", "one\r\ntwo\r\n");
   files.openForReading("MSG.TXT", 1);
-  const FileSnapshot snapshot = files.snapshotOf(1);
-  files.closeFile(1);
+  FileSnapshot snapshot = files.closeReading(1);
   const std::string_view read = snapshot.bytes->view();
   const std::string elsewhere = "one\r\n";
 
-  files.openForRewriting(snapshot, 2);
+  files.openForRewriting(std::move(snapshot), 2);
   EXPECT_EQ(errorRaisedBy([&] { files.writeFromSnapshot(2, elsewhere); }), 54);
   files.writeFromSnapshot(2, read.substr(5));
   files.writeFromSnapshot(2, read.substr(0, 5));
@@ -350,13 +349,13 @@ TEST_F(LineFilesTest, AFileTooLargeToReadWholeIsReadAsFarAsItsData) {
   writeFile("BIG.TXT", "first\r\nsecond\r\n\x1a");
   ASSERT_EQ(truncate("BIG.TXT", 200L << 20), 0);
   files.openForReading("BIG.TXT", 1);
-  const FileSnapshot snapshot = files.snapshotOf(1);
+  EXPECT_EQ(files.snapshotOf(1).size, 200L << 20);
   EXPECT_EQ(files.readLine(1), "first");
   EXPECT_EQ(files.readLine(1), "second");
   EXPECT_TRUE(files.atEnd(1));
-  files.closeFile(1);
+  FileSnapshot snapshot = files.closeReading(1);
   EXPECT_EQ(snapshot.size, 200L << 20);
-  files.openForRewriting(snapshot, 2);
+  files.openForRewriting(std::move(snapshot), 2);
   files.writeLine(2, "quoted");
   files.closeFile(2);
   EXPECT_EQ(readFile("BIG.TXT"), "quoted\r\n");

@@ -44,11 +44,10 @@ class ReplacementWays : public ::testing::Test {
   static int rewriteThrough(FailingFileSystem& fs, const std::string& bytes) {
     LineFiles reading(testing::hostAccess());
     reading.openForReading("MSG.TXT", 1);
-    const FileSnapshot snapshot = reading.snapshotOf(1);
-    reading.closeFile(1);
+    FileSnapshot snapshot = reading.closeReading(1);
     LineFiles writing(testing::accessThrough(fs));
     const int number = errorRaisedBy([&] {
-      writing.openForRewriting(snapshot, 2);
+      writing.openForRewriting(std::move(snapshot), 2);
       writing.writeText(2, bytes);
       writing.commit(2);
     });

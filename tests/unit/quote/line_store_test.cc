@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/file_bytes.h"
 #include "raises.h"
 
 namespace kelvndr {
@@ -44,15 +45,15 @@ TEST(LineStore, HoldsMoreThanAHundredLines) {
 }
 
 TEST(LineStore, LinesInTheKeptBytesAreViewsOthersAreCopies) {
-  auto bytes = std::make_shared<const FileBytes>(FileBytes::of("one\r\ntwo\r\n"));
+  const FileBytes bytes = FileBytes::of("one\r\ntwo\r\n");
   LineStore store;
-  store.keepAlive(bytes);
-  store.add(bytes->view().substr(5, 3));
+  store.viewInto(bytes.view());
+  store.add(bytes.view().substr(5, 3));
   std::string elsewhere = "three";
   store.add(elsewhere);
   elsewhere = "changed";
-  bytes.reset();  // the store keeps them alive
   EXPECT_EQ(store.at(1), "two");
+  EXPECT_EQ(store.at(1).data(), bytes.data() + 5);  // a view, not a copy
   EXPECT_EQ(store.at(2), "three");
 }
 
@@ -105,7 +106,7 @@ TEST(LineStore, EveryLineReadsBackAsStoredHoweverTheLinesLieInTheBytes) {
     SCOPED_TRACE(layout.name);
     auto bytes = std::make_shared<const FileBytes>(FileBytes::of(text));
     LineStore store;
-    store.keepAlive(bytes);
+    store.viewInto(bytes->view());
     store.reserve(layout.lines.size());
     addLines(store, *bytes, layout.lines);
     ASSERT_EQ(store.count(), static_cast<int>(layout.lines.size()));
@@ -185,7 +186,7 @@ TEST(LineStore, ASnapshotRunHoldsTheLinesThatFollowOnWithTheirLineEnds) {
     SCOPED_TRACE(c.name);
     auto bytes = std::make_shared<const FileBytes>(FileBytes::of(c.bytes));
     LineStore store;
-    store.keepAlive(bytes);
+    store.viewInto(bytes->view());
     addLines(store, *bytes, c.lines);
     const RunAsked& asked = c.asked;
     const LineStore::SnapshotRun run =

@@ -36,12 +36,11 @@ TEST(QuoteModeInProcess, ReadsAMessageAndRewritesItAsLaidOut) {
       "Hello,\r\n\r\nsee you.\r\nAnn\r\n");
   LineFiles files(testing::hostAccess());
   LineStore store;
-  const FileSnapshot snapshot = readMessage(files, "MSG.TXT", "msg.txt", store);
-  files.closeFile(1);
+  FileSnapshot snapshot = readMessage(files, "MSG.TXT", "msg.txt", store);
   ASSERT_EQ(store.count(), 11);
   const MessageFields fields = headerFields(store);
   EXPECT_EQ(fields.subject, "MEET");
-  writeQuotedMessage(files, snapshot, store, fields);
+  writeQuotedMessage(files, std::move(snapshot), store, fields);
   EXPECT_EQ(testing::readFile("MSG.TXT"),
             crLfLines({
                 testing::marker,
@@ -67,9 +66,8 @@ TEST(QuoteModeInProcess, HeadIntroLinesBoxAndBottomAroundTheCopiedLines) {
                                            "See you there.", "-- Ann"}));
   LineFiles files(testing::hostAccess());
   LineStore store;
-  const FileSnapshot snapshot = readMessage(files, "MSG.TXT", "MSG.TXT", store);
-  files.closeFile(1);
-  writeQuotedMessage(files, snapshot, store, headerFields(store));
+  FileSnapshot snapshot = readMessage(files, "MSG.TXT", "MSG.TXT", store);
+  writeQuotedMessage(files, std::move(snapshot), store, headerFields(store));
   EXPECT_EQ(testing::readFile("MSG.TXT"),
             crLfLines({
                 testing::marker,
@@ -89,11 +87,11 @@ TEST(QuoteModeInProcess, AMessageChangedSinceItWasReadIsLeftAsItIs) {
   testing::writeFile("MSG.TXT", "one\r\n");
   LineFiles files(testing::hostAccess());
   LineStore store;
-  const FileSnapshot snapshot = readMessage(files, "MSG.TXT", "MSG.TXT", store);
-  files.closeFile(1);
+  FileSnapshot snapshot = readMessage(files, "MSG.TXT", "MSG.TXT", store);
   testing::writeFile("MSG.TXT", "one\r\ntwo\r\n");
-  EXPECT_EQ(testing::errorRaisedBy(
-                [&] { writeQuotedMessage(files, snapshot, store, headerFields(store)); }),
+  EXPECT_EQ(testing::errorRaisedBy([&] {
+              writeQuotedMessage(files, std::move(snapshot), store, headerFields(store));
+            }),
             70);
   EXPECT_EQ(testing::readFile("MSG.TXT"), "one\r\ntwo\r\n");
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"MSG.TXT"});
@@ -107,8 +105,7 @@ TEST(QuoteModeInProcess, AByteAddedAsTheBytesAreComparedIsFound) {
   testing::writeFile("MSG.TXT", "one\r\n");
   LineFiles reading(testing::hostAccess());
   LineStore store;
-  const FileSnapshot snapshot = readMessage(reading, "MSG.TXT", "MSG.TXT", store);
-  reading.closeFile(1);
+  FileSnapshot snapshot = readMessage(reading, "MSG.TXT", "MSG.TXT", store);
   testing::FailingFileSystem fs;
   bool added = false;
   fs.beforeCall = testing::onFirst(testing::Call::readAt, [&] {
@@ -116,8 +113,9 @@ TEST(QuoteModeInProcess, AByteAddedAsTheBytesAreComparedIsFound) {
     testing::writeFile("MSG.TXT", "one\r\n2");
   });
   LineFiles files(testing::accessThrough(fs));
-  EXPECT_EQ(testing::errorRaisedBy(
-                [&] { writeQuotedMessage(files, snapshot, store, headerFields(store)); }),
+  EXPECT_EQ(testing::errorRaisedBy([&] {
+              writeQuotedMessage(files, std::move(snapshot), store, headerFields(store));
+            }),
             70);
   EXPECT_TRUE(added);
   EXPECT_EQ(testing::readFile("MSG.TXT"), "one\r\n2");
@@ -149,8 +147,7 @@ TEST(QuoteModeInProcessDeathTest, AnOutputFaultOnceTheRewriteIsInPlaceFailsNothi
         };
         LineFiles files(testing::accessThrough(fs));
         LineStore store;
-        const FileSnapshot snapshot = readMessage(files, "MSG.TXT", "MSG.TXT", store);
-        files.closeFile(1);
+        FileSnapshot snapshot = readMessage(files, "MSG.TXT", "MSG.TXT", store);
         const MessageFields fields = headerFields(store);
         // A message of eight lines: its box holds none of them.
         const std::string expected = crLfLines({
@@ -163,7 +160,7 @@ TEST(QuoteModeInProcessDeathTest, AnOutputFaultOnceTheRewriteIsInPlaceFailsNothi
             testing::boxBottom,
         });
         const int raised = testing::errorRaisedBy([&] {
-          writeQuotedMessage(files, snapshot, store, fields);
+          writeQuotedMessage(files, std::move(snapshot), store, fields);
           flushConsole();  // as the trap does once the mode is done
         });
         if (raised != 0) _exit(20 + raised % 200);
