@@ -1,0 +1,155 @@
+#include "quote/offline/offline_save.h"
+
+#include <deque>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/errors.h"
+#include "base/text.h"
+#include "base/utf8_text.h"
+#include "files/line_splitting.h"
+#include "quote/email/mail_date.h"
+#include "quote/line_store.h"
+#include "quote/offline/save_body.h"
+#include "quote/offline/save_header.h"
+#include "text/charsets.h"
+
+namespace kelvndr {
+
+namespace {
+
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
+// The widths of the fields, as for a saved e-mail: each intro line stays
+// within 79 columns.
+constexpr int dateColumns = 55;
+constexpr int authorColumns = 71;
+constexpr int subjectColumns = 67;
+
+// Whether the data's first line can be a record header's line of '=':
+// nothing but '=' (and NULs, which the line rules drop) up to a line end.
+// So that a file of any other kind costs no more than this look.
+bool mayBeginRecord(std::string_view data) {
+  std::size_t at = 0;
+  while (at < data.size() && (data[at] == '=' || data[at] == '\0')) ++at;
+  return at >= saveRuleLength && (at == data.size() || data[at] == '\r' || data[at] == '\n');
+}
+
+// The save's lines in UTF-8: views into its text, or, for a line that held
+// a NUL, into a copy without it. They cost what a captured message's lines
+// would cost in the line store, within the same bound.
+class SaveLines {
+ public:
+  explicit SaveLines(std::string text) : text_(std::move(text)) {
+    const LineEnds ends = lineEndsOf(text_);
+    const bool holdsNul = text_.find('\0') != std::string::npos;
+    std::size_t budgetUsed = 0;
+    LineCursor cursor(text_, ends, holdsNul);
+    while (!cursor.atEnd()) {
+      const LineSpan span = cursor.next();
+      budgetUsed += span.end - span.begin + lineOverhead;
+      if (budgetUsed > lineStoreBudget) raiseError(ErrorNumber::outOfStringSpace);
+      if (span.hasNul) {
+        std::string& copy = copies_.emplace_back();
+        appendWithoutNuls(text_, span, copy);
+        lines_.push_back(copy);
+      } else {
+        lines_.push_back(std::string_view(text_).substr(span.begin, span.end - span.begin));
+      }
+    }
+  }
+  SaveLines(const SaveLines&) = delete;
+  SaveLines& operator=(const SaveLines&) = delete;
+
+  std::span<const std::string_view> lines() const { return lines_; }
+
+ private:
+  std::string text_;
+  std::deque<std::string> copies_;
+  std::vector<std::string_view> lines_;
+};
+
+// The data as UTF-8: as it is when it is well-formed UTF-8, from Latin-1
+// otherwise.
+std::string utf8Text(std::string_view data) {
+  if (isWellFormedUtf8(data)) return std::string(data);
+  std::optional<std::string> text = utf8FromCharset(data, "ISO-8859-1");
+  // ICU's Latin-1 converter is built in: only a lack of memory keeps it
+  // from opening.
+  if (!text) raiseError(ErrorNumber::outOfStringSpace);
+  return std::move(*text);
+}
+
+// A value with its control characters (C0, DEL and C1: U+0080 to U+009F)
+// as blanks and no blanks at either end.
+Text withoutControls(std::string_view utf8) {
+  Text out;
+  out.reserve(utf8.size());
+  for (std::size_t at = 0; at < utf8.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(utf8[at]);
+    const bool c1 =
+        byte == 0xC2 && at + 1 < utf8.size() && static_cast<unsigned char>(utf8[at + 1]) <= 0x9F;
+    if (c1) ++at;
+    out += byte < 0x20 || byte == 0x7F || c1 ? ' ' : utf8[at];
+  }
+  const std::size_t first = out.find_first_not_of(' ');
+  if (first == Text::npos) return Text();
+  return trimTrailingBlanks(out.substr(first));
+}
+
+Text cutTo(std::string_view utf8, int columns) {
+  return trimTrailingBlanks(leftColumns(utf8, columns));
+}
+
+MessageFields fieldsOf(std::span<const std::string_view> lines, std::size_t headerEnd) {
+  const auto value = [&](std::string_view label) {
+    return labelledValue(lines, 1, headerEnd, label).value_or(std::string_view());
+  };
+  MessageFields fields;
+  fields.encoding = Encoding::utf8;
+  const std::string_view date = value("Date");
+  const std::optional<Text> mailDate = mailDateField(date);
+  fields.date = mailDate ? *mailDate : cutTo(withoutControls(date), dateColumns);
+  fields.author = cutTo(withoutControls(value("From")), authorColumns);
+  // Cut before it is upper-cased as well as after, so that a long value
+  // costs no more than its first columns.
+  const Text subject = cutTo(withoutControls(value("Subj")), subjectColumns);
+  fields.subject = cutTo(upperCaseUtf8(subject), subjectColumns);
+  return fields;
+}
+
+bool holdsSecondMessage(std::span<const std::string_view> lines, std::size_t bodyStart) {
+  for (std::size_t at = bodyStart + 1; at < lines.size(); ++at)
+    if (lines[at - 1].empty() && recordHeaderEnd(lines, at)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::optional<BoxedMessage> readOfflineSave(std::string_view bytes) {
+  std::string_view data = dataOf(bytes);
+  if (data.starts_with(byteOrderMark)) data.remove_prefix(byteOrderMark.size());
+  if (!mayBeginRecord(data)) return std::nullopt;
+
+  const SaveLines save(utf8Text(data));
+  const std::span<const std::string_view> lines = save.lines();
+  const std::optional<std::size_t> headerEnd = recordHeaderEnd(lines, 0);
+  if (!headerEnd) return std::nullopt;
+  const auto has = [&](std::string_view label) {
+    return labelledValue(lines, 1, *headerEnd, label).has_value();
+  };
+  if (!has("From") || !(has("Date") || has("Subj"))) return std::nullopt;
+
+  const std::size_t bodyStart = *headerEnd + 1;
+  if (holdsSecondMessage(lines, bodyStart))
+    raiseError(ErrorNumber::notAMessageToQuote, Circumstance::moreThanOneMessage);
+
+  BoxedMessage message;
+  message.fields = fieldsOf(lines, *headerEnd);
+  for (const std::string_view line : quotedBodyLines(lines.subspan(bodyStart)))
+    message.lines.emplace_back(line);
+  return message;
+}
+
+}  // namespace kelvndr
