@@ -190,10 +190,14 @@ TEST(Utf8Saves, AreReadAsTheyStand) {
 }
 
 TEST(SaveLines, FollowTheFileLineEndRules) {
-  // A CR LF file: CR LF ends a line, a NUL is dropped, byte 26 ends the data.
+  // A CR LF file: CR LF ends a line, an LF alone is a character, a NUL is
+  // dropped; a byte 26 is a character, as in an e-mail, so that nothing
+  // after it is lost.
   const BoxedMessage message = read(
-      save(qwkLabels, {"one", std::string("t\0wo", 4), "three"}, "\r\n") + "\x1a" + "after\r\n");
-  EXPECT_EQ(message.lines, (std::vector<Text>{"one", "two", "three"}));
+      save(qwkLabels, {"one", std::string("t\0wo", 4), "th\nree"}, "\r\n") + "\x1a" + "after\r\n");
+  EXPECT_EQ(message.lines, (std::vector<Text>{"one", "two", "th\nree",
+                                              "\x1a"
+                                              "after"}));
 }
 
 TEST(SaveAll, IsRefusedAsMoreThanOneMessage) {

@@ -128,7 +128,9 @@ bool holdsSecondMessage(std::span<const std::string_view> lines, std::size_t bod
 }  // namespace
 
 std::optional<BoxedMessage> readOfflineSave(std::string_view bytes) {
-  std::string_view data = dataOf(bytes);
+  // The whole file is the save's data, as it is an e-mail's: a byte 26 is
+  // a character like any other, and nothing after it is lost.
+  std::string_view data = bytes;
   if (data.starts_with(byteOrderMark)) data.remove_prefix(byteOrderMark.size());
   if (!mayBeginRecord(data)) return std::nullopt;
 

@@ -3,7 +3,8 @@
 //
 // A save begins with a record header (save_header.h) whose labels include
 // From, and Date or Subj; a UTF-8 byte order mark before it is passed over.
-// Its lines are those of the file's line-end rules (files/line_splitting.h).
+// Its lines are those of the file's line-end rules (files/line_splitting.h)
+// over the whole file: as in an e-mail, a byte 26 ends nothing.
 // A save whose data is well-formed UTF-8 is read as UTF-8, any other as
 // Latin-1, the reader's default (a save made with its console set to code
 // page 437 is read as Latin-1 too: such a save is to be converted first).
