@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "base/errors.h"
-#include "base/utf8_text.h"
 #include "fuzz_support.h"
 #include "quote/offline/offline_save.h"
+#include "text/utf8_text.h"
 
 namespace {
 

@@ -11,12 +11,13 @@
 
 #include "app/error_trap.h"
 #include "base/text.h"
-#include "base/utf8_text.h"
 #include "files/line_files.h"
 #include "fuzz_support.h"
+#include "quote/capture_header.h"
 #include "quote/line_store.h"
 #include "quote/message_reading.h"
 #include "quote/quoted_layout.h"
+#include "text/utf8_text.h"
 
 using kelvndr::Text;
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/cp437.h"
+#include "text/utf8_decoder.h"
 
 namespace kelvndr {
 

@@ -1,8 +1,8 @@
-// Texts and the operations on them, the centring rule, and the date and time
-// texts. A text is a value of 0 to 32767 bytes (base/vocabulary.h). These
-// operations count bytes, one character a byte as in code page 437 (those
-// that count the characters and columns of a UTF-8 text are in
-// base/utf8_text.h); positions count from 1. Operations given an argument
+// Texts and the operations on them, and the centring rule (the clock's date
+// and time texts: base/clock_texts.h). A text is a value of 0 to 32767 bytes
+// (base/vocabulary.h). These operations count bytes, one character a byte as
+// in code page 437 (those that count the characters and columns of a UTF-8
+// text are in text/utf8_text.h); positions count from 1. Operations given an argument
 // out of range raise 5; no memory left for a new text raises 14
 // (std::bad_alloc is taken as 14 by the error trap).
 #pragma once
@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "base/vocabulary.h"
-#include "platform/clock.h"
 
 namespace kelvndr {
 
@@ -31,20 +30,5 @@ Text blanks(int count);
 Text repeatChar(int count, int code);
 int half(int value);
 Text centre(const Text& t);
-
-// The current local date as mm-dd-yyyy and time of day as hh:mm:ss (seconds
-// rounded by the hundredths, the hour not wrapped: 23:59:59.50 is 24:00:00).
-// Each call is a reading of its own.
-Text dateText();
-Text timeText();
-
-// The same texts for a given reading of the clock.
-Text dateTextOf(const ClockReading& reading);
-Text timeTextOf(const ClockReading& reading);
-
-// Replaces the clock that dateText and timeText read; nullptr puts the
-// system clock back. For tests.
-using ClockSource = ClockReading (*)();
-void setClockSource(ClockSource source);
 
 }  // namespace kelvndr

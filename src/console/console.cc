@@ -6,11 +6,12 @@
 
 #include "base/errors.h"
 #include "base/text.h"
-#include "platform/cp437.h"
 #include "platform/descriptor_io.h"
 #include "platform/gathered_output.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
+#include "text/cp437.h"
+#include "text/utf8_decoder.h"
 
 namespace kelvndr {
 

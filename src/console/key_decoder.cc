@@ -25,7 +25,8 @@
 
 #include <span>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
+#include "text/utf8_decoder.h"
 
 namespace kelvndr {
 
@@ -345,27 +346,17 @@ Decoded decodeKey(const unsigned char* bytes, std::size_t size, bool moreMayFoll
 
 Decoded decodeUtf8Character(const unsigned char* bytes, std::size_t size, bool moreMayFollow) {
   if (size == 0) return incomplete();
-  const unsigned char lead = bytes[0];
-  std::size_t need = 0;
-  char32_t c = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    need = 2;
-    c = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    need = 3;
-    c = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    need = 4;
-    c = lead & 0x07;
-  } else {
-    return dropped(1);
-  }
+  const std::size_t need = utf8Leads[bytes[0]].length;
+  if (need == 0) return dropped(1);
   for (std::size_t i = 1; i < need; ++i) {
     if (i == size) return moreMayFollow ? incomplete() : dropped(size);
     if ((bytes[i] & 0xC0) != 0x80) return dropped(i);
-    c = (c << 6) | (bytes[i] & 0x3F);
   }
-  const int b = cp437FromCodePoint(c);
+  // Bytes of the right shape may still be no character (an overlong form,
+  // a surrogate); they go as one.
+  const Utf8Character c = decodeUtf8(bytes, need);
+  if (c.length == 0) return dropped(need);
+  const int b = cp437FromCodePoint(c.codePoint);
   // Only the characters above ASCII: a typed symbol that the PC screen
   // shows for a control byte is not that control key.
   if (b < 128) return dropped(need);

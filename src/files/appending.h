@@ -31,13 +31,13 @@
 #include <cstddef>
 #include <string_view>
 
-#include "base/utf8_text.h"
 #include "base/vocabulary.h"
 #include "files/cleanup_registry.h"
 #include "files/file_access.h"
 #include "files/file_locks.h"
 #include "files/line_splitting.h"
 #include "files/output_block.h"
+#include "text/utf8_text.h"
 
 namespace kelvndr {
 
@@ -61,7 +61,7 @@ class Append final : private ChangeUnderWay {
 
   bool underWay() const { return underWay_; }
   // The line ends of the file appended to, the encoding of the data it
-  // held (base/utf8_text.h), and which file it is.
+  // held (text/utf8_text.h), and which file it is.
   LineEnds lineEnds() const { return lineEnds_; }
   Encoding encoding() const { return encoding_; }
   const host::FileStatus& status() const { return file_.status; }

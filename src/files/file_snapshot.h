@@ -4,11 +4,11 @@
 #include <cstddef>
 #include <memory>
 
-#include "base/utf8_text.h"
 #include "base/vocabulary.h"
 #include "files/file_bytes.h"
 #include "files/line_splitting.h"
 #include "platform/host_files.h"
+#include "text/utf8_text.h"
 
 namespace kelvndr {
 
@@ -28,7 +28,7 @@ struct FileSnapshot {
   std::size_t dataSize = 0;   // of its data: the bytes read before the first byte 26
   LineEnds lineEnds = LineEnds::crLf;
   bool dataHoldsNul = false;            // a NUL among the data's bytes
-  Encoding encoding = Encoding::cp437;  // of the data (base/utf8_text.h)
+  Encoding encoding = Encoding::cp437;  // of the data (text/utf8_text.h)
 };
 
 }  // namespace kelvndr

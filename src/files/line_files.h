@@ -24,12 +24,12 @@
 #include <span>
 #include <string_view>
 
-#include "base/utf8_text.h"
 #include "base/vocabulary.h"
 #include "files/file_access.h"
 #include "files/file_errors.h"
 #include "files/file_locks.h"
 #include "files/file_snapshot.h"
+#include "text/utf8_text.h"
 
 namespace kelvndr {
 
@@ -56,7 +56,7 @@ class LineFiles {
   void openForRewriting(const FileSnapshot& snapshot, int fileNumber);
 
   // The encoding of the data in a file open for appending, as it was before
-  // the append (base/utf8_text.h); a new or empty file is code page 437.
+  // the append (text/utf8_text.h); a new or empty file is code page 437.
   Encoding encodingOfAppended(int fileNumber);
 
   bool atEnd(int fileNumber);

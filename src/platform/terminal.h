@@ -4,10 +4,6 @@
 
 #include <cstddef>
 
-// Signal handling lived here once; code that still takes it from this
-// header keeps compiling.
-#include "platform/signals.h"
-
 namespace kelvndr {
 
 bool isTerminal(int fd);

@@ -2,8 +2,8 @@
 // written, who wrote it and what it is about.
 #pragma once
 
-#include "base/utf8_text.h"
 #include "base/vocabulary.h"
+#include "text/utf8_text.h"
 
 namespace kelvndr {
 

@@ -1,10 +1,15 @@
 #include "quote/quote_mode.h"
 
+#include <variant>
+
 #include "base/text.h"
-#include "base/utf8_text.h"
 #include "console/console.h"
 #include "files/line_splitting.h"
+#include "quote/capture_header.h"
+#include "quote/message_kinds.h"
 #include "quote/message_reading.h"
+#include "quote/question.h"
+#include "text/utf8_text.h"
 
 namespace kelvndr {
 
@@ -47,11 +52,17 @@ void writeCopiedLines(LineFiles& files, const LineStore& store, std::string_view
   });
 }
 
-}  // namespace
+// The bytes that the readers of other kinds are given: all of the file, or
+// nothing of a file too large to have been read whole.
+std::string_view wholeFileBytes(const FileSnapshot& snapshot) {
+  const std::string_view bytes = snapshot.bytes->view();
+  if (static_cast<host::FileOffset>(bytes.size()) != snapshot.size) return {};
+  return bytes;
+}
 
-void runQuoteMode(LineFiles& files, const Text& fileName, const Text& typedName) {
+void quoteCapture(LineFiles& files, const FileSnapshot& snapshot, const Text& fileName) {
   LineStore store;
-  const FileSnapshot snapshot = readMessage(files, fileName, typedName, store);
+  readCaptureLines(files, snapshot, store);
   const Encoding encoding = snapshot.encoding;
   const MessageFields fields = headerFields(store, encoding);
   printTypedText(fileName);
@@ -66,11 +77,33 @@ void runQuoteMode(LineFiles& files, const Text& fileName, const Text& typedName)
   if (userGoesOn()) writeQuotedMessage(files, snapshot, store, fields);
 }
 
-void writeQuotedMessage(LineFiles& files, const FileSnapshot& snapshot, const LineStore& store,
-                        const MessageFields& fields) {
-  files.openForRewriting(snapshot, rewrittenFile);
-  const QuoteFrame frame(fields);
+}  // namespace
 
+void runQuoteMode(LineFiles& files, const Text& fileName, const Text& typedName) {
+  const FileSnapshot snapshot = openMessage(files, fileName, typedName);
+  KindReading otherKind = readOtherKind(wholeFileBytes(snapshot));
+  if (std::holds_alternative<NotThisKind>(otherKind)) {
+    quoteCapture(files, snapshot, fileName);
+    return;
+  }
+  // A file of another kind: its data is the whole file, a byte 26 and all.
+  FileSnapshot whole = snapshot;
+  const std::string_view bytes = whole.bytes->view();
+  if (whole.dataSize != bytes.size()) whole.lineEnds = lineEndsOf(bytes);
+  showLinesRead(bytes, whole.lineEnds);
+  printTypedText(fileName);
+  printLine(" Is Ready To Be Quoted");
+  files.closeFile(messageFile);
+  if (const Circumstance* refusal = std::get_if<Circumstance>(&otherKind))
+    raiseError(ErrorNumber::notAMessageToQuote, *refusal);
+  if (userGoesOn()) writeBoxedMessage(files, whole, std::get<BoxedMessage>(otherKind));
+}
+
+namespace {
+
+// The lines before the message lines, with their progress: the banner line
+// and the intro lines a dot each, the empty line, the box top.
+void writeHead(LineFiles& files, const QuoteFrame& frame) {
   // The banner line and the intro lines, a dot each; the empty line after.
   printLine(Text());
   printText("Writing New Headers ");
@@ -86,7 +119,10 @@ void writeQuotedMessage(LineFiles& files, const FileSnapshot& snapshot, const Li
 
   printLine(Text());
   printText("Writing Message Information ");
-  writeCopiedLines(files, store, lineEndBytes(snapshot.lineEnds));
+}
+
+// The box bottom, then the commit.
+void writeTail(LineFiles& files, const QuoteFrame& frame) {
   files.writeLine(rewrittenFile, frame.bottomLine());
   // A device fault on the console is reported while the old file can
   // still be kept.
@@ -96,6 +132,31 @@ void writeQuotedMessage(LineFiles& files, const FileSnapshot& snapshot, const Li
 
   setTextColours(7, 0);
   printLine(Text());
+}
+
+}  // namespace
+
+void writeQuotedMessage(LineFiles& files, const FileSnapshot& snapshot, const LineStore& store,
+                        const MessageFields& fields) {
+  files.openForRewriting(snapshot, rewrittenFile);
+  const QuoteFrame frame(fields);
+  writeHead(files, frame);
+  writeCopiedLines(files, store, lineEndBytes(snapshot.lineEnds));
+  writeTail(files, frame);
+}
+
+void writeBoxedMessage(LineFiles& files, const FileSnapshot& snapshot,
+                       const BoxedMessage& message) {
+  files.openForRewriting(snapshot, rewrittenFile);
+  const QuoteFrame frame(message.fields);
+  writeHead(files, frame);
+  // A dot a line, and one for the end of the copy, as a capture's copy has.
+  for (const Text& line : message.lines) {
+    printProgressDot();
+    files.writeLine(rewrittenFile, line);
+  }
+  printProgressDot();
+  writeTail(files, frame);
 }
 
 }  // namespace kelvndr

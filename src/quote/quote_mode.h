@@ -4,6 +4,7 @@
 
 #include "base/vocabulary.h"
 #include "files/line_files.h"
+#include "quote/boxed_message.h"
 #include "quote/line_store.h"
 #include "quote/quoted_layout.h"
 
@@ -17,5 +18,9 @@ void runQuoteMode(LineFiles& files, const Text& fileName, const Text& typedName)
 // what was read (70 otherwise), showing its progress.
 void writeQuotedMessage(LineFiles& files, const FileSnapshot& snapshot, const LineStore& store,
                         const MessageFields& fields);
+
+// The same for a message of another kind (quote/message_kinds.h): its
+// fields and box lines, in UTF-8, each line ended by `snapshot`'s rules.
+void writeBoxedMessage(LineFiles& files, const FileSnapshot& snapshot, const BoxedMessage& message);
 
 }  // namespace kelvndr

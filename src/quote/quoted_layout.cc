@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "base/text.h"
-#include "base/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace kelvndr {
 

@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "base/text.h"
-#include "base/utf8_text.h"
 #include "base/vocabulary.h"
+#include "quote/capture_header.h"
 #include "quote/line_store.h"
 #include "quote/message_fields.h"
+#include "text/utf8_text.h"
 
 namespace kelvndr {
 
@@ -45,7 +46,6 @@ std::vector<int> copySteps(const LineStore& store);
 // each.
 template <typename Stretch>
 void forEachCopyStretch(const LineStore& store, Stretch&& stretch) {
-  constexpr int firstMessageLine = 8;
   const int lineCount = store.count();
   const int firstPass = half(lineCount - firstMessageLine);
   int index = firstMessageLine;

@@ -1,8 +1,9 @@
 #include "stamp/signature_stamp.h"
 
+#include "base/clock_texts.h"
 #include "base/text.h"
 #include "console/console.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace kelvndr {
 

@@ -1,14 +1,14 @@
 // Stamp mode: appends an empty line and a centred signature stamp naming the
 // user, with the date and time, to the file named before the '+'.
 //
-// The stamp is written in the encoding of the file (base/utf8_text.h): in
+// The stamp is written in the encoding of the file (text/utf8_text.h): in
 // code page 437 to a new, empty or code page 437 file, in UTF-8 to a UTF-8
 // file, centred there by its columns.
 #pragma once
 
-#include "base/utf8_text.h"
 #include "base/vocabulary.h"
 #include "files/line_files.h"
+#include "text/utf8_text.h"
 
 namespace kelvndr {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "base/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace kelvndr {
 namespace {

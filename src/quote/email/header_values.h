@@ -7,6 +7,11 @@
 
 namespace kelvndr {
 
+// Whether `s` begins with `prefix`, and whether the two are equal, ASCII
+// letters in any case: for field names, MIME types and charset names.
+bool startsWithNoCase(std::string_view s, std::string_view prefix);
+bool equalsNoCase(std::string_view a, std::string_view b);
+
 // libetpan parses a comment by recursion, one call a level: a value with
 // comments nested deeper than this is not given to it.
 inline constexpr int maxCommentNesting = 32;

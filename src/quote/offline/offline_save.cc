@@ -7,13 +7,13 @@
 
 #include "base/errors.h"
 #include "base/text.h"
-#include "base/utf8_text.h"
 #include "files/line_splitting.h"
 #include "quote/email/mail_date.h"
 #include "quote/line_store.h"
 #include "quote/offline/save_body.h"
 #include "quote/offline/save_header.h"
 #include "text/charsets.h"
+#include "text/utf8_text.h"
 
 namespace kelvndr {
 

@@ -1,6 +1,6 @@
 // Which data is UTF-8, and the text operations of a UTF-8 file: columns,
 // cutting by columns, upper-casing and centring.
-#include "base/utf8_text.h"
+#include "text/utf8_text.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "expected_texts.h"
+#include "quote/capture_header.h"
 #include "quote/line_store.h"
 #include "quote/message_reading.h"
 #include "raises.h"

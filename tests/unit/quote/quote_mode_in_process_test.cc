@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "failing_file_system.h"
 #include "file_access_for_tests.h"
+#include "quote/capture_header.h"
 #include "quote/line_store.h"
 #include "quote/message_reading.h"
 #include "quote/quote_mode.h"

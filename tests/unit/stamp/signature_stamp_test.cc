@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/clock_texts.h"
 #include "base/text.h"
 #include "file_access_for_tests.h"
 #include "test_files.h"

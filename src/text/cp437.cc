@@ -1,6 +1,9 @@
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 #include <array>
+#include <cstddef>
+
+#include "text/utf8_decoder.h"
 
 namespace kelvndr {
 
@@ -73,19 +76,6 @@ constexpr std::array<Utf8Form, 256> utf8Forms = [] {
 
 }  // namespace
 
-std::size_t utf8CharacterLength(const unsigned char* p, std::size_t left) {
-  const Utf8Lead lead = utf8Leads[p[0]];
-  if (lead.length == 0 || left < lead.length) return 0;
-  if (p[1] < lead.secondLow || p[1] > lead.secondHigh) return 0;
-  for (std::size_t i = 2; i < lead.length; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 0;
-  }
-  // C2 80 to C2 9F are the C1 control codes: a terminal would act on them,
-  // so they are no characters to show.
-  if (p[0] == 0xC2 && p[1] < 0xA0) return 0;
-  return lead.length;
-}
-
 std::string_view cp437Utf8(unsigned char b) {
   const Utf8Form& f = utf8Forms[b];
   return {f.bytes, f.size};
@@ -110,18 +100,15 @@ std::string cp437FromUtf8(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + i;
-    const std::size_t length = utf8CharacterLength(p, text.size() - i);
-    if (length == 0) {
+    const Utf8Character c = decodeShownUtf8(p, text.size() - i);
+    if (c.length < 2) {
       out += static_cast<char>(p[0]);
       ++i;
       continue;
     }
-    // The lead byte's own bits, then six from each byte after it.
-    char32_t c = p[0] & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (p[k] & 0x3F);
-    const int byte = cp437FromCodePoint(c);
+    const int byte = cp437FromCodePoint(c.codePoint);
     out += byte < 0 ? '?' : static_cast<char>(byte);
-    i += length;
+    i += c.length;
   }
   return out;
 }

@@ -228,6 +228,8 @@ const Utf8Case utf8Cases[] = {
     {"SmileyIsNotCtrlA", "\xe2\x98\xba", true, dropped, 3, ""},
     {"StrayContinuation", "\xa9", true, dropped, 1, ""},
     {"BrokenByAscii", "\xc3q", true, dropped, 1, ""},
+    // The form of an e acute too long by a byte is no character.
+    {"OverlongFormDropped", "\xe0\x83\xa9", true, dropped, 3, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Characters, DecodeUtf8Test, ::testing::ValuesIn(utf8Cases),

@@ -1,4 +1,4 @@
-#include "base/utf8_text.h"
+#include "text/utf8_text.h"
 
 #include <utf8proc.h>
 
@@ -14,7 +14,8 @@
 
 #include "base/errors.h"
 #include "base/text.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
+#include "text/utf8_decoder.h"
 
 namespace kelvndr {
 
@@ -171,11 +172,9 @@ struct Character {
 };
 
 Character characterAt(std::string_view t, std::size_t at) {
-  utf8proc_int32_t c = 0;
-  const utf8proc_ssize_t length =
-      utf8proc_iterate(bytesOf(t) + at, static_cast<utf8proc_ssize_t>(t.size() - at), &c);
-  if (length <= 0) return {static_cast<unsigned char>(t[at]), 1, false};
-  return {static_cast<char32_t>(c), static_cast<std::size_t>(length), true};
+  const Utf8Character c = decodeUtf8(bytesOf(t) + at, t.size() - at);
+  if (c.length == 0) return {static_cast<unsigned char>(t[at]), 1, false};
+  return {c.codePoint, c.length, true};
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The UTF-8 characters a terminal may be given as typed: the boundaries of
 // well-formed UTF-8, and the control codes kept from the terminal.
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "text/utf8_decoder.h"
 
 namespace kelvndr {
 namespace {
@@ -43,6 +45,48 @@ INSTANTIATE_TEST_SUITE_P(
         LengthCase{"AboveHighest", "\xf4\x90\x80\x80", 0}, LengthCase{"CutOff", "\xe2\x94", 0},
         LengthCase{"ThirdByteAscii", "\xe2\x94q", 0}, LengthCase{"StrayContinuation", "\xa9", 0}),
     [](const auto& test) { return std::string(test.param.name); });
+
+struct CodePointCase {
+  const char* name;
+  std::string bytes;
+  char32_t codePoint;
+  std::size_t length;
+};
+
+void PrintTo(const CodePointCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Utf8Decoding : public ::testing::TestWithParam<CodePointCase> {};
+
+// The decoder that every reader of UTF-8 calls: a C1 control code is a
+// character to it, and only not one to show.
+TEST_P(Utf8Decoding, GivesTheCodePointOfAWellFormedCharacter) {
+  const CodePointCase& c = GetParam();
+  const Utf8Character d =
+      decodeUtf8(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size());
+  EXPECT_EQ(d.length, c.length);
+  if (c.length > 0) {
+    EXPECT_EQ(d.codePoint, c.codePoint);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, Utf8Decoding,
+                         ::testing::Values(CodePointCase{"Ascii", "a", 0x61, 1},
+                                           CodePointCase{"EAcute", "\xc3\xa9", 0xE9, 2},
+                                           CodePointCase{"C1Control", "\xc2\x85", 0x85, 2},
+                                           CodePointCase{"BoxCorner", "\xe2\x95\x94", 0x2554, 3},
+                                           CodePointCase{"Emoji", "\xf0\x9f\x98\x80", 0x1F600, 4},
+                                           CodePointCase{"OverlongThreeBytes", "\xe0\x83\xa9", 0,
+                                                         0},
+                                           CodePointCase{"Surrogate", "\xed\xa0\x80", 0, 0},
+                                           CodePointCase{"CutOff", "\xe2\x95", 0, 0}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST(ShownUtf8Decoding, AC1ControlIsNoCharacterToShow) {
+  const unsigned char c1[] = {0xC2, 0x85};
+  EXPECT_EQ(decodeShownUtf8(c1, sizeof c1).length, 0u);
+}
 
 }  // namespace
 }  // namespace kelvndr

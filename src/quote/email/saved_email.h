@@ -1,0 +1,35 @@
+// The saved e-mail reader: a message saved from a mail client (an .eml
+// file, a maildir file, a one-message mbox) quoted by its own Date, From
+// and Subject, with its plain-text body in the box.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/vocabulary.h"
+#include "quote/message_kinds.h"
+
+namespace kelvndr {
+
+// The reader of message_kinds.h. Which files are e-mails: email_header.h.
+// Refused: an mbox file holding a second message (moreThanOneMessage), an
+// e-mail with no plain text to quote (noPlainText; plain_text.h).
+//
+// The fields, in UTF-8, each with its controls made blanks, its runs of
+// blanks made one, trimmed, then cut by columns:
+//   date     mail_date.h's field, or else the value as written (55 columns);
+//            empty without a Date field;
+//   author   the display name of From's first mailbox, its encoded words
+//            decoded, or without one its address, or the value as written
+//            when it is no mailbox (71 columns);
+//   subject  the value, its encoded words decoded, upper-cased (67 columns).
+// The box: the text's lines (split at LF, a CR before it dropped, NULs
+// dropped) as they are, but for the signature from the last line "-- " on
+// and the lines of only blanks and tabs at both ends.
+KindReading readSavedEmail(std::string_view fileBytes);
+
+// The box lines of a plain text, by the rules above.
+std::vector<Text> boxLinesOf(std::string_view text);
+
+}  // namespace kelvndr
