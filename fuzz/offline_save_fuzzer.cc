@@ -4,9 +4,9 @@
 // are well-formed UTF-8 without blank lines at either end.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "base/errors.h"
 #include "fuzz_support.h"
@@ -41,15 +41,13 @@ void checkField(const kelvndr::Text& field, int columns) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  std::optional<kelvndr::BoxedMessage> message;
-  try {
-    message = kelvndr::readOfflineSave(bytes);
-  } catch (const kelvndr::ProgramError& e) {
-    FUZZ_CHECK(e.number == kelvndr::ErrorNumber::notAMessageToQuote);
-    FUZZ_CHECK(e.circumstance == kelvndr::Circumstance::moreThanOneMessage);
+  kelvndr::KindReading reading = kelvndr::readOfflineSave(bytes);
+  if (const auto* refusal = std::get_if<kelvndr::Circumstance>(&reading)) {
+    FUZZ_CHECK(*refusal == kelvndr::Circumstance::moreThanOneMessage);
     return 0;
   }
-  if (!message) return 0;
+  const auto* message = std::get_if<kelvndr::BoxedMessage>(&reading);
+  if (message == nullptr) return 0;
 
   // A save begins with its line of '=' (NULs are dropped from lines).
   std::string_view start = bytes;

@@ -12,26 +12,6 @@
 namespace kelvndr::testing {
 namespace {
 
-std::string repeated(const std::string& s, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += s;
-  return out;
-}
-
-std::string blanks(int count) {
-  return std::string(static_cast<std::size_t>(count), ' ');
-}
-
-const std::string utf8Marker = blanks(29) + "▐▒▌ Kelvander 1.0 ▐▒▌";
-const std::string utf8BoxTop = blanks(20) + "╔" + repeated("═", 38) + "╗";
-const std::string utf8BoxBottom = blanks(20) + "╚" + repeated("═", 38) + "╝";
-
-std::string joined(const std::vector<std::string>& lines, const std::string& lineEnd) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + lineEnd;
-  return bytes;
-}
-
 // A message: lines 1 to 7 with the given date, author and subject lines,
 // then `body`.
 std::vector<std::string> message(const std::string& date, const std::string& from,

@@ -19,6 +19,29 @@ inline const std::string boxTop = std::string(20, ' ') + "\xc9" + std::string(38
 inline const std::string boxBottom =
     std::string(20, ' ') + "\xc8" + std::string(38, '\xcd') + "\xbc";
 
+inline std::string repeated(const std::string& s, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += s;
+  return out;
+}
+
+inline std::string blanks(int count) {
+  return std::string(static_cast<std::size_t>(count), ' ');
+}
+
+// The marker and the borders in UTF-8: in a UTF-8 file, and in every file
+// of another kind than the capture.
+inline const std::string utf8Marker = blanks(29) + "▐▒▌ Kelvander 1.0 ▐▒▌";
+inline const std::string utf8BoxTop = blanks(20) + "╔" + repeated("═", 38) + "╗";
+inline const std::string utf8BoxBottom = blanks(20) + "╚" + repeated("═", 38) + "╝";
+
+// The lines, each followed by `lineEnd`.
+inline std::string joined(const std::vector<std::string>& lines, const std::string& lineEnd) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + lineEnd;
+  return bytes;
+}
+
 inline constexpr char usageText[] =
     "\r\n"
     "Please State Reply Message In Command line.\r\n"

@@ -127,25 +127,22 @@ bool holdsSecondMessage(std::span<const std::string_view> lines, std::size_t bod
 
 }  // namespace
 
-std::optional<BoxedMessage> readOfflineSave(std::string_view bytes) {
-  // The whole file is the save's data, as it is an e-mail's: a byte 26 is
-  // a character like any other, and nothing after it is lost.
-  std::string_view data = bytes;
+KindReading readOfflineSave(std::string_view fileBytes) {
+  std::string_view data = fileBytes;
   if (data.starts_with(byteOrderMark)) data.remove_prefix(byteOrderMark.size());
-  if (!mayBeginRecord(data)) return std::nullopt;
+  if (!mayBeginRecord(data)) return NotThisKind{};
 
   const SaveLines save(utf8Text(data));
   const std::span<const std::string_view> lines = save.lines();
   const std::optional<std::size_t> headerEnd = recordHeaderEnd(lines, 0);
-  if (!headerEnd) return std::nullopt;
+  if (!headerEnd) return NotThisKind{};
   const auto has = [&](std::string_view label) {
     return labelledValue(lines, 1, *headerEnd, label).has_value();
   };
-  if (!has("From") || !(has("Date") || has("Subj"))) return std::nullopt;
+  if (!has("From") || !(has("Date") || has("Subj"))) return NotThisKind{};
 
   const std::size_t bodyStart = *headerEnd + 1;
-  if (holdsSecondMessage(lines, bodyStart))
-    raiseError(ErrorNumber::notAMessageToQuote, Circumstance::moreThanOneMessage);
+  if (holdsSecondMessage(lines, bodyStart)) return Circumstance::moreThanOneMessage;
 
   BoxedMessage message;
   message.fields = fieldsOf(lines, *headerEnd);

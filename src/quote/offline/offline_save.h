@@ -26,17 +26,16 @@
 // message, and the file is refused.
 #pragma once
 
-#include <optional>
 #include <string_view>
 
-#include "quote/boxed_message.h"
+#include "quote/message_kinds.h"
 
 namespace kelvndr {
 
-// The message that `bytes`, a file's every byte, hold when they are such a
-// save; nothing when they are not. A save of more than one message raises
-// 65 (Circumstance::moreThanOneMessage); one of more lines than a captured
-// message may have raises 14.
-std::optional<BoxedMessage> readOfflineSave(std::string_view bytes);
+// The reader of message_kinds.h: the message that `fileBytes`, a file's
+// every byte, hold when they are such a save; NotThisKind when they are
+// not; moreThanOneMessage for a save of several. A save of more lines than
+// a captured message may have raises 14.
+KindReading readOfflineSave(std::string_view fileBytes);
 
 }  // namespace kelvndr

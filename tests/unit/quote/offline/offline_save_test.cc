@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "base/errors.h"
@@ -46,7 +48,8 @@ void PrintTo(const RecognitionCase& c, std::ostream* os) {
 class SaveRecognition : public ::testing::TestWithParam<RecognitionCase> {};
 
 TEST_P(SaveRecognition, TellsASaveFromAnyOtherFile) {
-  EXPECT_EQ(readOfflineSave(GetParam().bytes).has_value(), GetParam().isSave);
+  EXPECT_EQ(std::holds_alternative<BoxedMessage>(readOfflineSave(GetParam().bytes)),
+            GetParam().isSave);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,9 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The message read from a save that must be one.
 BoxedMessage read(const std::string& bytes) {
-  const std::optional<BoxedMessage> message = readOfflineSave(bytes);
-  if (!message) throw std::runtime_error("not read as a save");
-  return *message;
+  KindReading reading = readOfflineSave(bytes);
+  if (!std::holds_alternative<BoxedMessage>(reading))
+    throw std::runtime_error("not read as a save");
+  return std::get<BoxedMessage>(std::move(reading));
 }
 
 struct FieldsCase {
@@ -203,13 +207,9 @@ TEST(SaveLines, FollowTheFileLineEndRules) {
 TEST(SaveAll, IsRefusedAsMoreThanOneMessage) {
   const std::string bytes =
       save(qwkLabels, {"First.", ""}) + save({"   From: Bob", "   Subj: Re"}, {"Second.", ""});
-  try {
-    readOfflineSave(bytes);
-    FAIL() << "a save of two messages was read";
-  } catch (const ProgramError& e) {
-    EXPECT_EQ(e.number, ErrorNumber::notAMessageToQuote);
-    EXPECT_EQ(e.circumstance, Circumstance::moreThanOneMessage);
-  }
+  const KindReading reading = readOfflineSave(bytes);
+  ASSERT_TRUE(std::holds_alternative<Circumstance>(reading));
+  EXPECT_EQ(std::get<Circumstance>(reading), Circumstance::moreThanOneMessage);
 }
 
 TEST(SaveAll, TellsASecondMessageByAWholeRecordHeaderAfterAnEmptyLine) {
