@@ -2,7 +2,8 @@
 // whether more bytes may follow (its low bit); the rest is what the
 // terminal sent, copied into a block of exactly that size so that a read
 // past it is caught. The whole input is decoded key after key, as the
-// console does.
+// console does, and what begins with the Esc key is told as the question
+// needs it.
 
 #include <cstdint>
 #include <cstring>
@@ -20,7 +21,12 @@ namespace {
 // after the Esc that rxvt puts before it for Alt.
 constexpr std::size_t longestWait = 17;
 
-void checkDecoded(const Decoded& d, std::size_t size, bool moreMayFollow) {
+void checkDecoded(const Decoded& d, const unsigned char* bytes, std::size_t size,
+                  bool moreMayFollow) {
+  // Only bytes that begin with an Esc can begin with the Esc key, and a
+  // question never waits on them: they are decided once whole.
+  FUZZ_CHECK(!d.escFirst || (size > 0 && bytes[0] == 27));
+  FUZZ_CHECK(!d.escFirst || d.status != DecodeStatus::incomplete);
   switch (d.status) {
     case DecodeStatus::key:
       FUZZ_CHECK(d.length >= 1 && d.length <= size);
@@ -53,17 +59,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned char* rest = bytes.get() + at;
     const std::size_t left = count - at;
     Decoded d = kelvndr::decodeKey(rest, left, moreMayFollow);
-    checkDecoded(d, left, moreMayFollow);
+    checkDecoded(d, rest, left, moreMayFollow);
     if (d.status == DecodeStatus::incomplete) {
       // The console waits for more; none comes, so it decides now.
       d = kelvndr::decodeKey(rest, left, false);
-      checkDecoded(d, left, false);
+      checkDecoded(d, rest, left, false);
       FUZZ_CHECK(d.status != DecodeStatus::incomplete);
     }
+    // A key text that starts with Esc (27) is the Esc key itself.
+    FUZZ_CHECK(d.status != DecodeStatus::key || d.key[0] != 27 || d.escFirst);
     if (rest[0] >= 128) {
       // A UTF-8 terminal's character, through the same checks.
       const Decoded u = kelvndr::decodeUtf8Character(rest, left, moreMayFollow);
-      checkDecoded(u, left, moreMayFollow);
+      checkDecoded(u, rest, left, moreMayFollow);
       FUZZ_CHECK(u.status != DecodeStatus::key || static_cast<unsigned char>(u.key[0]) >= 128);
     }
     at += d.length;

@@ -27,9 +27,9 @@ Text secondsOf(int milliseconds) {
   return t;
 }
 
-// The cause where no host call failed: the number's meaning, or what the
-// circumstance says better.
-Text causeWithoutHostError(int number, Circumstance circumstance) {
+// What the circumstance says better than the host's cause or the number's
+// meaning; empty where it says nothing more.
+Text circumstanceCause(Circumstance circumstance) {
   switch (circumstance) {
     case Circumstance::lockNotHad:
       return "Waited " + secondsOf(lockWaitOfTheRun) + " s for another run";
@@ -43,11 +43,24 @@ Text causeWithoutHostError(int number, Circumstance circumstance) {
       return "is UTF-16 text, which kelvndr does not read";
     case Circumstance::utf32Text:
       return "is UTF-32 text, which kelvndr does not read";
+    case Circumstance::lineTooLong:
+      return "a line longer than 32766 characters";
+    case Circumstance::lineStoreFull:
+      return "more text than the line store holds";
+    case Circumstance::notRegularFile:
+      return "not a regular file";
     case Circumstance::ordinary:
     case Circumstance::consoleOutput:
       break;
   }
-  return errorMeaning(number);
+  return Text();
+}
+
+// The circumstance's cause, else the host's description of the failed
+// call, else the number's meaning.
+Text causeOf(int number, int cause, Circumstance circumstance) {
+  if (Text said = circumstanceCause(circumstance); !said.empty()) return said;
+  return cause != 0 ? Text(hostErrorText(cause)) : Text(errorMeaning(number));
 }
 
 Text shownFileName() {
@@ -61,8 +74,9 @@ void writeToStandardError(const Text& line) {
 }  // namespace
 
 void setFileOfTheRun(const Text& typedName) {
-  // Blanks at the end are no part of a name.
-  fileOfTheRun = trimTrailingBlanks(typedName);
+  // Blanks at either end too: a name that the rules trim is shown as the
+  // user typed it.
+  fileOfTheRun = typedName;
 }
 
 void setLockWaitOfTheRun(int milliseconds) {
@@ -75,7 +89,7 @@ Text diagnosticLine(int number, int cause, Circumstance circumstance) {
     line += shownFileName();
     line += ": ";
   }
-  line += cause != 0 ? Text(hostErrorText(cause)) : causeWithoutHostError(number, circumstance);
+  line += causeOf(number, cause, circumstance);
   line += " (error " + std::to_string(number) + ")\n";
   return line;
 }
@@ -88,7 +102,7 @@ void noticeLockWait() noexcept {
   try {
     if (waitingSaid || !fileOfTheRun || !isTerminal(stderrFd)) return;
     waitingSaid = true;
-    writeToStandardError("Waiting For " + shownFileName() + " (Another Run Has It)\n");
+    writeToStandardError("Waiting For " + shownFileName() + " (Another Program Has It)\n");
   } catch (...) {
     // A word that cannot be made is not said; the wait goes on.
   }

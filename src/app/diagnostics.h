@@ -2,11 +2,13 @@
 //
 //   kelvndr: NAME: CAUSE (error N)        every failure with an error number
 //   kelvndr: CAUSE (error N)              one that is not about the file
-//   Waiting For NAME (Another Run Has It) a lock not had in half a second
+//   Waiting For NAME (Another Program Has It) a lock not had in half a second
 //
-// NAME is the file as the user typed it, quoted (app/name_quoting.h); CAUSE
-// is the host's description of the failed call, or the meaning of the
-// number where no host call failed. The report on standard output is not
+// NAME is the file as the user typed it, blanks and all, quoted
+// (app/name_quoting.h); CAUSE is the condition where the failure's
+// circumstance names it (a line too long, a FIFO or a device where a file
+// is wanted), else the host's description of the failed call, else the
+// meaning of the number. The report on standard output is not
 // changed by any of them.
 #pragma once
 

@@ -17,7 +17,10 @@ void runKelvndr(int argc, const char* const* argv, int lockWaitMilliseconds) {
   const ConsoleInput input = startConsole();
   startKeyboard(input.isTerminal, input.utf8);
   setLockWaitOfTheRun(lockWaitMilliseconds);
-  LineFiles files(FileAccess{host::realFileSystem(), lockWaitMilliseconds, noticeLockWait});
+  // While a lock is awaited the user can still end or stop the run with
+  // the keys a shell's program takes, and hears why nothing happens.
+  const LockWaitHooks lockWait{signalKeysAct, signalKeysRest, noticeLockWait};
+  LineFiles files(FileAccess{host::realFileSystem(), lockWaitMilliseconds, lockWait});
   // The body takes one reference: std::function keeps a callable that small
   // in place, with no heap allocation.
   const struct {

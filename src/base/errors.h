@@ -46,6 +46,10 @@ enum class Circumstance {
   noPlainText,         // an e-mail without a plain-text part to quote
   utf16Text,           // a file that begins with a UTF-16 byte order mark
   utf32Text,           // a file that begins with a UTF-32 byte order mark
+  // Conditions that the number's meaning does not name:
+  lineTooLong,     // 5: a line of the message longer than a text can be
+  lineStoreFull,   // 14: more text than the line store holds
+  notRegularFile,  // 68: a FIFO, a device or a socket where a file is wanted
 };
 
 // What raiseError throws. Nothing but the error trap (and tests) catches it.

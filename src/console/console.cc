@@ -59,16 +59,21 @@ volatile std::sig_atomic_t questionFd = -1;
 // fatal-signal handlers.
 volatile std::sig_atomic_t terminalLineOpen = 0;
 
+// Light grey on black, the colours the program writes in, are the
+// terminal's own default colours, whatever those look like: a light theme
+// keeps its background. Other colours are set over the default.
 void buildColourSequence(char* out, int foreground, int background) {
-  const int fg = foregroundSgr[foreground % 16];
-  const int bg = backgroundSgr[background % 8];
+  constexpr int defaultForeground = 7;
+  constexpr int defaultBackground = 0;
   char* p = out;
-  for (const char* s = "\x1b[0;"; *s != '\0'; ++s) *p++ = *s;
-  *p++ = static_cast<char>('0' + fg / 10);
-  *p++ = static_cast<char>('0' + fg % 10);
-  *p++ = ';';
-  *p++ = static_cast<char>('0' + bg / 10);
-  *p++ = static_cast<char>('0' + bg % 10);
+  auto add = [&p](int sgr) {
+    *p++ = ';';
+    *p++ = static_cast<char>('0' + sgr / 10);
+    *p++ = static_cast<char>('0' + sgr % 10);
+  };
+  for (const char* s = "\x1b[0"; *s != '\0'; ++s) *p++ = *s;
+  if (foreground % 16 != defaultForeground) add(foregroundSgr[foreground % 16]);
+  if (background % 8 != defaultBackground) add(backgroundSgr[background % 8]);
   if (foreground >= 16) {
     *p++ = ';';
     *p++ = '5';

@@ -6,8 +6,9 @@
 // key, when it ends, and whenever about 50 ms have passed while it works, so
 // progress still shows. On redirected output the bytes go out unchanged; on
 // a terminal bytes 128 to 255 and control bytes are shown as their code page
-// 437 glyphs, and text is written in colour 7 on colour 0 (no colour when
-// TERM is unset, empty or dumb, or NO_COLOR is set and not empty).
+// 437 glyphs, and text is written in colour 7 on colour 0, which are the
+// terminal's own default colours (SGR 0; no colour codes at all when TERM is
+// unset, empty or dumb, or NO_COLOR is set and not empty).
 #pragma once
 
 #include <cstdint>
@@ -77,7 +78,9 @@ void fileChangeIsInPlace();
 // True when standard output is a terminal (not redirected).
 bool consoleOutputIsTerminal();
 
-// Foreground 0 to 31, background 0 to 15; anything else raises 5.
+// Foreground 0 to 31, background 0 to 15; anything else raises 5. 16 to 31
+// blink; a background of 8 to 15 is shown as 0 to 7. Foreground 7 and
+// background 0 are the terminal's default colours.
 void setTextColours(int foreground, int background);
 
 // For the second-failure report: true when standard input and output are

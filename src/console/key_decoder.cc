@@ -14,13 +14,15 @@
 //   ESC [ n $  ^  @          rxvt: Shift, Ctrl, Ctrl-Shift
 //   ESC [ a..d, ESC O a..d   rxvt: Shift-arrows, Ctrl-arrows
 //   ESC [ Z                  Shift-Tab
+//   ESC [ E, ESC O E, ESC [ G    keypad 5 without Num Lock (no key text)
 //   ESC [ [ A .. E           Linux console F1 to F5
 //   ESC O M, ESC O j..y      keypad in application mode: Enter, * + , - . / 0-9
 //   ESC letter or digit      Alt with that key
 //   ESC ESC [ ..., ESC ESC O ...   rxvt: Alt with a cursor or function key
 //   ESC alone                Esc, once no further byte came within the delay
 // Anything else that starts with ESC [ or ESC O is read to its final byte and
-// dropped.
+// dropped as no key sequence: as Alt with a key and a lone Esc, it is marked
+// as beginning with the Esc key (escFirst), which the question takes as Esc.
 #include "console/key_decoder.h"
 
 #include <span>
@@ -68,6 +70,7 @@ enum class Key : unsigned char {
   insert,
   del,
   backTab,
+  begin,  // the keypad's 5 without Num Lock
 };
 
 constexpr ScanCodes scanCodes[] = {
@@ -76,7 +79,7 @@ constexpr ScanCodes scanCodes[] = {
     {67, 92, 102, 112}, {68, 93, 103, 113}, {0, 0, 0, 0},       {0, 0, 0, 0},
     {72, 72, 0, 0},     {80, 80, 0, 0},     {75, 75, 115, 0},   {77, 77, 116, 0},
     {71, 71, 119, 0},   {79, 79, 117, 0},   {73, 73, 132, 0},   {81, 81, 118, 0},
-    {82, 82, 0, 0},     {83, 83, 0, 0},     {15, 15, 0, 0},
+    {82, 82, 0, 0},     {83, 83, 0, 0},     {15, 15, 0, 0},     {0, 0, 0, 0},
 };
 
 struct FinalKey {
@@ -91,13 +94,14 @@ constexpr FinalKey csiFinals[] = {
     {'P', Key::f1, 0},       {'Q', Key::f2, 0},          {'R', Key::f3, 0},
     {'S', Key::f4, 0},       {'Z', Key::backTab, shift}, {'a', Key::up, shift},
     {'b', Key::down, shift}, {'c', Key::right, shift},   {'d', Key::left, shift},
+    {'E', Key::begin, 0},    {'G', Key::begin, 0},
 };
 
 constexpr FinalKey ss3Finals[] = {
     {'A', Key::up, 0},       {'B', Key::down, 0},    {'C', Key::right, 0}, {'D', Key::left, 0},
     {'H', Key::home, 0},     {'F', Key::end, 0},     {'P', Key::f1, 0},    {'Q', Key::f2, 0},
     {'R', Key::f3, 0},       {'S', Key::f4, 0},      {'a', Key::up, ctrl}, {'b', Key::down, ctrl},
-    {'c', Key::right, ctrl}, {'d', Key::left, ctrl},
+    {'c', Key::right, ctrl}, {'d', Key::left, ctrl}, {'E', Key::begin, 0},
 };
 
 // The keypad in application mode sends SS3 sequences for keys that have a
@@ -183,6 +187,18 @@ Decoded incomplete() {
   return {DecodeStatus::incomplete, 0, Text()};
 }
 
+// The Esc key, then `length` - 1 bytes that make no key sequence with it.
+Decoded escFirst(Decoded d) {
+  d.escFirst = true;
+  return d;
+}
+Decoded notAKey(std::size_t length) {
+  return escFirst(dropped(length));
+}
+Decoded escKey() {
+  return escFirst(key(1, Text(1, '\x1b')));
+}
+
 Decoded scanCodeKey(std::size_t length, unsigned char code) {
   if (code == 0) return dropped(length);
   Text text(1, '\0');
@@ -224,7 +240,7 @@ Decoded decodeSequence(const unsigned char* s, std::size_t size, bool moreMayFol
                        unsigned modifiers) {
   const unsigned char introducer = s[1];
   std::size_t i = 2;
-  auto cutOff = [&]() { return moreMayFollow ? incomplete() : dropped(size); };
+  auto cutOff = [&]() { return moreMayFollow ? incomplete() : notAKey(size); };
 
   if (introducer == '[' && i < size && s[i] == '[') {
     // The Linux console's F1 to F5: ESC [ [ A to ESC [ [ E.
@@ -233,13 +249,13 @@ Decoded decodeSequence(const unsigned char* s, std::size_t size, bool moreMayFol
     if (f >= 'A' && f <= 'E') {
       return functionKey(4, linuxConsoleFunctionKeys[f - 'A'], modifiers);
     }
-    return f >= 0x40 && f <= 0x7E ? dropped(4) : dropped(3);
+    return f >= 0x40 && f <= 0x7E ? notAKey(4) : notAKey(3);
   }
 
   Parameters p;
   bool anyParameterByte = false;
   for (; i < size && s[i] >= 0x30 && s[i] <= 0x3F; ++i) {
-    if (i >= longestSequence) return dropped(i);
+    if (i >= longestSequence) return notAKey(i);
     const unsigned char c = s[i];
     if (!anyParameterByte) p.count = 1;
     anyParameterByte = true;
@@ -257,21 +273,21 @@ Decoded decodeSequence(const unsigned char* s, std::size_t size, bool moreMayFol
   }
   // Intermediate bytes ('$' ends rxvt's Shift sequences instead).
   for (; i < size && s[i] >= 0x20 && s[i] <= 0x2F && s[i] != '$'; ++i) {
-    if (i >= longestSequence) return dropped(i);
+    if (i >= longestSequence) return notAKey(i);
     p.usable = false;
   }
-  if (i >= longestSequence) return dropped(i);
+  if (i >= longestSequence) return notAKey(i);
   if (i == size) return cutOff();
   const unsigned char final = s[i];
   const bool isFinal = (final >= 0x40 && final <= 0x7E) || final == '$';
-  if (!isFinal) return dropped(i);  // broken off: the byte is the next key
+  if (!isFinal) return notAKey(i);  // broken off: the byte is the next key
   const std::size_t length = i + 1;
-  if (!p.usable) return dropped(length);
+  if (!p.usable) return notAKey(length);
 
   if (introducer == '[') {
     for (const FinalModifiers& f : numberedFinals) {
       if (f.final != final) continue;
-      if (p.count == 0) return dropped(length);
+      if (p.count == 0) return notAKey(length);
       for (const NumberedKey& k : tildeKeys) {
         if (k.number == p.values[0]) {
           return functionKey(length, k.key,
@@ -279,7 +295,7 @@ Decoded decodeSequence(const unsigned char* s, std::size_t size, bool moreMayFol
                                  (p.count == 2 ? xtermModifiers(p.values[1]) : 0));
         }
       }
-      return dropped(length);
+      return notAKey(length);
     }
   }
 
@@ -287,7 +303,7 @@ Decoded decodeSequence(const unsigned char* s, std::size_t size, bool moreMayFol
   // terminals) the modifier alone.
   unsigned given = 0;
   if (p.count == 2) {
-    if (p.values[0] > 1) return dropped(length);
+    if (p.values[0] > 1) return notAKey(length);
     given = xtermModifiers(p.values[1]);
   } else if (p.count == 1) {
     given = xtermModifiers(p.values[0]);
@@ -302,34 +318,34 @@ Decoded decodeSequence(const unsigned char* s, std::size_t size, bool moreMayFol
       if (f.final == final) return key(length, Text(1, f.character));
     }
   }
-  return dropped(length);
+  return notAKey(length);
 }
 
 Decoded decodeEscape(const unsigned char* bytes, std::size_t size, bool moreMayFollow) {
-  if (size == 1) return moreMayFollow ? incomplete() : key(1, Text(1, '\x1b'));
+  if (size == 1) return moreMayFollow ? incomplete() : escKey();
   const unsigned char next = bytes[1];
   if (next == '[' || (next == 'O' && (size > 2 || moreMayFollow))) {
     return decodeSequence(bytes, size, moreMayFollow, 0);
   }
   if (next == esc) {
     // rxvt sends Alt with a cursor or function key as ESC and its sequence.
-    if (size == 2) return moreMayFollow ? incomplete() : key(1, Text(1, '\x1b'));
+    if (size == 2) return moreMayFollow ? incomplete() : escKey();
     if (bytes[2] == '[' || bytes[2] == 'O') {
       Decoded inner = decodeSequence(bytes + 1, size - 1, moreMayFollow, alt);
       if (inner.status != DecodeStatus::incomplete) inner.length += 1;
       return inner;
     }
-    return key(1, Text(1, '\x1b'));
+    return escKey();
   }
   unsigned char lower = next;
   if (lower >= 'A' && lower <= 'Z') lower = static_cast<unsigned char>(lower + 32);
   for (const AltKey& a : altKeys) {
-    if (a.character == lower) return scanCodeKey(2, a.scanCode);
+    if (a.character == lower) return escFirst(scanCodeKey(2, a.scanCode));
   }
   // Alt with another printable key had no code; Esc followed by a control
   // key (Esc then Enter typed ahead) is the Esc key and then that key.
-  if (next >= 0x20 && next < 0x7F) return dropped(2);
-  return key(1, Text(1, '\x1b'));
+  if (next >= 0x20 && next < 0x7F) return notAKey(2);
+  return escKey();
 }
 
 }  // namespace

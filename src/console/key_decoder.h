@@ -20,11 +20,18 @@ struct Decoded {
   DecodeStatus status;
   std::size_t length;
   Text key;
+  // True when the bytes begin with the Esc key itself: Esc alone, Esc and
+  // another key (which a terminal also sends for Alt with that key), or Esc
+  // and bytes that no key sequence goes on with. False for a whole key
+  // sequence (Up, F1, F11), whether or not it gives a key text. A question
+  // takes these as Esc: Esc typed with a key at once is still Esc.
+  bool escFirst = false;
 };
 
 // Decodes the first key of bytes[0, size). `moreMayFollow` is false when no
 // further byte arrived within the key delay: then a lone Esc is the Esc key,
-// Esc and a letter is Alt with that letter, and a cut-off sequence is dropped.
+// Esc and a letter is Alt with that letter, and a cut-off sequence is dropped
+// (with escFirst).
 Decoded decodeKey(const unsigned char* bytes, std::size_t size, bool moreMayFollow);
 
 // Decodes a character typed on a UTF-8 terminal (bytes[0] is 128 or above)

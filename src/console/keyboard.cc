@@ -56,7 +56,9 @@ void dropKeyBytes(std::size_t n) {
   keyCount -= n;
 }
 
-std::optional<Text> readTerminalKey() {
+// The next key, or the empty text when none is waiting. For a question
+// (`escFirst` true), bytes that begin with the Esc key are the Esc key.
+std::optional<Text> readTerminalKey(bool escFirst) {
   for (;;) {
     if (keyCount == 0 && !readMoreKeyBytes(0)) {
       if (inputEnded) return std::nullopt;
@@ -68,6 +70,7 @@ std::optional<Text> readTerminalKey() {
       d = decodeWaiting(false);
     }
     dropKeyBytes(d.length);
+    if (escFirst && d.escFirst) return Text(1, esc);
     if (d.status == DecodeStatus::key) return d.key;
   }
 }
@@ -87,12 +90,13 @@ void startKeyboard(bool isTerminal, bool utf8) {
 }
 
 std::optional<Text> readKey() {
-  return keyboard.isTerminal ? readTerminalKey() : readRedirectedKey();
+  return keyboard.isTerminal ? readTerminalKey(false) : readRedirectedKey();
 }
 
 std::optional<Text> readAnswerKey() {
-  std::optional<Text> key = readKey();
-  if (!keyboard.isTerminal || !key || key->size() != 1) return key;
+  if (!keyboard.isTerminal) return readRedirectedKey();
+  std::optional<Text> key = readTerminalKey(true);
+  if (!key || key->size() != 1) return key;
   if ((*key)[0] == ctrlC) {
     interrupted = true;
     return Text(1, esc);
@@ -106,6 +110,37 @@ std::optional<Text> readAnswerKey() {
 
 bool interruptedAtQuestion() {
   return interrupted;
+}
+
+void discardKeysTypedBeforeQuestion() {
+  if (!keyboard.isTerminal) return;
+  bool sawCtrlC = false;
+  bool sawCtrlZ = false;
+  // Read until nothing more waits; a terminal holds a few kilobytes unread,
+  // and what a flood left beyond the bound is flushed unseen.
+  constexpr int mostReads = 1024;
+  int reads = 0;
+  do {
+    for (std::size_t i = 0; i < keyCount; ++i) {
+      sawCtrlC = sawCtrlC || keyBytes[i] == ctrlC;
+      sawCtrlZ = sawCtrlZ || keyBytes[i] == ctrlZ;
+    }
+    keyCount = 0;
+  } while (++reads < mostReads && readMoreKeyBytes(0));
+  if (reads == mostReads) discardTerminalInput(stdinFd);
+  if (sawCtrlC || sawCtrlZ) keyBytes[keyCount++] = sawCtrlC ? ctrlC : ctrlZ;
+}
+
+void signalKeysAct() noexcept {
+  if (!keyboard.isTerminal) return;
+  letInterruptEndTheProgram(true);
+  setSignalKeys(true);
+}
+
+void signalKeysRest() noexcept {
+  if (!keyboard.isTerminal) return;
+  setSignalKeys(false);
+  letInterruptEndTheProgram(false);
 }
 
 void waitForInput(int milliseconds) {
@@ -124,7 +159,7 @@ void waitForAnyKey() {
     return;
   }
   for (;;) {
-    const std::optional<Text> key = readTerminalKey();
+    const std::optional<Text> key = readTerminalKey(false);
     if (!key || !key->empty()) return;
     waitReadable(stdinFd, -1);
   }

@@ -21,12 +21,31 @@ void startKeyboard(bool isTerminal, bool utf8);
 // counts as Enter (13). No key at all (nullopt) once input has ended.
 std::optional<Text> readKey();
 
-// The key that answers a question: as readKey, but from a terminal Ctrl-C
-// (3) answers as Esc does and has the program end by SIGINT once it has
-// ended as after Esc (interruptedAtQuestion); Ctrl-Z (26) stops the program
-// as a job and gives the empty text, and the question is shown again when
-// it continues. From redirected input both are ordinary keys.
+// The key that answers a question: as readKey, but from a terminal the Esc
+// key followed by anything that makes no key sequence with it (Esc and a
+// letter typed at once, which is also what Alt with the letter sends) gives
+// Esc; Ctrl-C (3) answers as Esc does and has the program end by SIGINT
+// once it has ended as after Esc (interruptedAtQuestion); Ctrl-Z (26) stops
+// the program as a job and gives the empty text, and the question is shown
+// again when it continues. From redirected input every byte is a key.
 std::optional<Text> readAnswerKey();
+
+// Called once a question is shown: on a terminal, what was typed before it
+// (while a message was read, or a lock awaited) cannot answer it, so those
+// keys are thrown away, all but Ctrl-C and Ctrl-Z, which readAnswerKey then
+// takes as if typed now (Ctrl-C alone when both were). Nothing is thrown
+// away from redirected input.
+void discardKeysTypedBeforeQuestion();
+
+// While the program waits on another program (for a lock), Ctrl-C and
+// Ctrl-Z typed on the terminal act at once, as the terminal's own signal
+// keys: Ctrl-C ends the run by SIGINT, through the fatal-signal clean-up
+// (nothing under way is kept, the terminal is put back), and Ctrl-Z stops
+// it as a job until it is continued. Other keys typed meanwhile stay unread.
+// Nothing when standard input is not a terminal. For the file layer's lock
+// wait (files/file_access.h), so they do not raise.
+void signalKeysAct() noexcept;
+void signalKeysRest() noexcept;
 
 // True once Ctrl-C has answered a question.
 bool interruptedAtQuestion();

@@ -37,24 +37,35 @@ constexpr int openAttempts = 8;
   raiseError(E::deviceIoError, EIO);  // the file ended before its size
 }
 
-// The line ends of the file's data (its bytes before the first byte 26),
-// read block by block; each block also goes to `encoding`.
-LineEnds lineEndsOfFile(host::FileSystem& fs, int fd, host::FileOffset size,
-                        EncodingCheck& encoding) {
-  if (size == 0) return LineEnds::crLf;
+struct DataFacts {
+  LineEnds lineEnds = LineEnds::crLf;
+  Encoding encoding = Encoding::cp437;
+  ByteOrderMark byteOrderMark = ByteOrderMark::none;
+};
+
+// The line ends and the encoding of the file's data (its bytes before the
+// first byte 26), read block by block, and the mark its first bytes make.
+DataFacts factsOfData(host::FileSystem& fs, int fd, host::FileOffset size) {
+  DataFacts facts;
+  if (size == 0) return facts;
   std::string block(std::min(static_cast<std::size_t>(size), fileBlockSize), '\0');
   LineEndCounter counter;
+  EncodingCheck encoding;
   for (host::FileOffset at = 0; at < size;) {
     std::size_t got = 0;
     const int error = fs.readAt(fd, block.data(), block.size(), at, got);
     if (error != 0 || got == 0) failRead(error);
+    if (at == 0) facts.byteOrderMark = byteOrderMarkOf(std::string_view(block.data(), got));
     const std::string_view data = dataOf(std::string_view(block.data(), got));
     counter.feed(data);
     encoding.add(data);
     if (data.size() < got) break;  // the data ends here
     at += static_cast<host::FileOffset>(got);
   }
-  return counter.lineEnds();
+  facts.lineEnds = counter.lineEnds();
+  facts.encoding =
+      counter.sawByteAbove127() ? encoding.encoding() : encodingOfAsciiData(facts.lineEnds);
+  return facts;
 }
 
 }  // namespace
@@ -68,9 +79,10 @@ Append::Append(const FileAccess& access, Text path, const FileCheck& check)
   // Another run may have appended to a file this one made, before this one
   // had the lock: only a file still empty is removed by putting it back.
   created_ = created_ && file_.status.size == 0;
-  EncodingCheck encoding;
-  lineEnds_ = lineEndsOfFile(access_.fileSystem, file_.fd.get(), file_.status.size, encoding);
-  encoding_ = encoding.encoding();
+  const DataFacts facts = factsOfData(access_.fileSystem, file_.fd.get(), file_.status.size);
+  lineEnds_ = facts.lineEnds;
+  encoding_ = facts.encoding;
+  byteOrderMark_ = facts.byteOrderMark;
   findWritePosition();
   block_ = OutputBlock(writePosition_);
   if (created_) {

@@ -37,6 +37,7 @@
 #include "files/file_locks.h"
 #include "files/line_splitting.h"
 #include "files/output_block.h"
+#include "text/byte_order_marks.h"
 #include "text/utf8_text.h"
 
 namespace kelvndr {
@@ -61,9 +62,11 @@ class Append final : private ChangeUnderWay {
 
   bool underWay() const { return underWay_; }
   // The line ends of the file appended to, the encoding of the data it
-  // held (text/utf8_text.h), and which file it is.
+  // held (text/utf8_text.h; ASCII with LF line ends is UTF-8), the byte
+  // order mark it began with, and which file it is.
   LineEnds lineEnds() const { return lineEnds_; }
   Encoding encoding() const { return encoding_; }
+  ByteOrderMark byteOrderMark() const { return byteOrderMark_; }
   const host::FileStatus& status() const { return file_.status; }
 
  private:
@@ -79,6 +82,7 @@ class Append final : private ChangeUnderWay {
   bool created_ = false;  // the append made the file: putting it back removes it
   LineEnds lineEnds_ = LineEnds::crLf;
   Encoding encoding_ = Encoding::cp437;
+  ByteOrderMark byteOrderMark_ = ByteOrderMark::none;
   // What puts the file back: the old bytes from the write position to the
   // old end.
   host::FileOffset oldSize_ = 0;

@@ -8,14 +8,25 @@
 
 namespace kelvndr {
 
+// What the program does while a lock is awaited, so that a person at a
+// terminal knows why nothing happens and may still end or stop the run.
+// Any of them may be left out.
+struct LockWaitHooks {
+  // A lock was refused and the wait begins; the wait ends, with the lock or
+  // without it. In between the run may end by a signal at any time.
+  void (*begins)() noexcept = nullptr;
+  void (*ends)() noexcept = nullptr;
+  // The lock has not come within about half a second and the wait goes
+  // on; it may be called again by a later wait.
+  void (*notice)() noexcept = nullptr;
+};
+
 struct FileAccess {
   host::FileSystem& fileSystem;
-  // A lock not had within this gives 70.
+  // A lock not had within this gives 70; time stopped as a job is not
+  // counted.
   int lockWaitMilliseconds;
-  // Called when a lock has not come within about half a second and the
-  // wait goes on, so that the program can tell a person why nothing
-  // happens; it may be called again by a later wait. Must not raise.
-  void (*lockWaitNotice)() noexcept = nullptr;
+  LockWaitHooks lockWait{};
 };
 
 }  // namespace kelvndr

@@ -72,7 +72,11 @@ ErrorNumber transferFailure(int hostError) {
 }
 
 void raiseOpenRefusal(int hostError, Opening opening) {
-  raiseError(openRefusal(hostError, opening), hostError);
+  // Only a special file gives these: a FIFO with no reader, a device that
+  // is not there, a socket.
+  const bool special = hostError == ENXIO || hostError == ENODEV;
+  raiseError(openRefusal(hostError, opening),
+             special ? Circumstance::notRegularFile : Circumstance::ordinary, hostError);
 }
 
 void raiseTransferFailure(int hostError) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "platform/clock.h"
+#include "platform/signals.h"
 
 namespace kelvndr {
 
@@ -17,32 +18,56 @@ constexpr int noticeAfter = 500;  // ms
 enum class Lock { hadAtOnce, hadAfterWaiting, none };
 
 // How long a lock is waited for, counted from the first time one is
-// refused: a run that has every lock at once reads no clock.
+// refused: a run that has every lock at once reads no clock. The hooks of
+// the wait are called around it, from the first refusal to the end.
 class LockWait {
  public:
-  explicit LockWait(int milliseconds) : milliseconds_(milliseconds) {}
+  explicit LockWait(const FileAccess& access)
+      : milliseconds_(access.lockWaitMilliseconds), hooks_(access.lockWait) {}
+  ~LockWait() {
+    if (started_ && hooks_.ends != nullptr) hooks_.ends();
+  }
+  LockWait(const LockWait&) = delete;
+  LockWait& operator=(const LockWait&) = delete;
 
-  bool over() { return monotonicMilliseconds() >= start() + milliseconds_; }
-  bool longerThan(int milliseconds) { return monotonicMilliseconds() >= start() + milliseconds; }
+  bool over() { return elapsed() >= milliseconds_; }
+
+  // Between two tries: the notice once the wait is long enough to be seen,
+  // then a pause.
+  void pause(int milliseconds) {
+    if (!noticed_ && hooks_.notice != nullptr && elapsed() >= noticeAfter) {
+      noticed_ = true;
+      hooks_.notice();
+    }
+    pauseMilliseconds(milliseconds);
+  }
 
  private:
-  long long start() {
+  long long elapsed() {
+    const long long now = monotonicMilliseconds();
     if (!started_) {
-      start_ = monotonicMilliseconds();
       started_ = true;
+      if (hooks_.begins != nullptr) hooks_.begins();
     }
-    return start_;
+    // A job stopped and continued waits its time again from there.
+    if (continues_ != continuesSoFar()) {
+      start_ = now;
+      continues_ = continuesSoFar();
+    }
+    return now - start_;
   }
 
   int milliseconds_;
+  LockWaitHooks hooks_;
   bool started_ = false;
+  bool noticed_ = false;
+  int continues_ = -1;
   long long start_ = 0;
 };
 
 // Takes the lock, waiting while `wait` is not over. None when the file
 // system has no locks: the file is then used without one.
 Lock lockWithin(const FileAccess& access, int fd, host::LockKind kind, LockWait& wait) {
-  bool noticed = access.lockWaitNotice == nullptr;
   int pause = firstPause;
   for (bool waited = false;; waited = true) {
     const int error = access.fileSystem.tryLock(fd, kind);
@@ -50,11 +75,7 @@ Lock lockWithin(const FileAccess& access, int fd, host::LockKind kind, LockWait&
     if (error == ENOLCK || error == EOPNOTSUPP) return Lock::none;
     if (error != EWOULDBLOCK) raiseTransferFailure(error);
     if (wait.over()) raiseError(E::permissionDenied, Circumstance::lockNotHad);
-    if (!noticed && wait.longerThan(noticeAfter)) {
-      noticed = true;
-      access.lockWaitNotice();
-    }
-    pauseMilliseconds(pause);
+    wait.pause(pause);
     pause = pause * 2 > longestPause ? longestPause : pause * 2;
   }
 }
@@ -62,7 +83,7 @@ Lock lockWithin(const FileAccess& access, int fd, host::LockKind kind, LockWait&
 void checkRegular(const host::FileStatus& status) {
   if (status.kind == host::EntryKind::regular) return;
   if (status.kind == host::EntryKind::directory) raiseError(E::pathFileAccessError, EISDIR);
-  raiseError(E::deviceUnavailable);
+  raiseError(E::deviceUnavailable, Circumstance::notRegularFile);
 }
 
 }  // namespace
@@ -71,7 +92,7 @@ std::optional<LockedFile> openLockedIfThere(const FileAccess& access, const Text
                                             host::Access mode, host::LockKind kind, Opening opening,
                                             const FileCheck& check) {
   host::FileSystem& fs = access.fileSystem;
-  LockWait wait(access.lockWaitMilliseconds);
+  LockWait wait(access);
   for (;;) {
     LockedFile file;
     const int error = fs.openExisting(path.c_str(), mode, file.fd);
@@ -106,7 +127,7 @@ std::optional<LockedFile> openLockedIfThere(const FileAccess& access, const Text
 
 LockedFile lockCreated(const FileAccess& access, host::Descriptor fd) {
   host::FileSystem& fs = access.fileSystem;
-  LockWait wait(access.lockWaitMilliseconds);
+  LockWait wait(access);
   LockedFile file;
   file.fd = std::move(fd);
   file.locked = lockWithin(access, file.fd.get(), host::LockKind::exclusive, wait) != Lock::none;

@@ -18,10 +18,10 @@ constexpr int maxLinkHops = 40;
 constexpr std::string_view deviceNames[] = {
     "KYBD:", "SCRN:", "CONS:", "COM1:", "COM2:", "LPT1:", "LPT2:", "LPT3:", "PIPE:"};
 
-// A pattern the shell left unexpanded, and the + that separates a stamp's
-// name on the command line. Every other printable byte is a name's own, as
-// Linux has it; a colon only not second, where it would make a drive letter.
-constexpr char forbiddenInName[] = "*?+";
+// A pattern the shell left unexpanded. Every other printable byte is a
+// name's own, as Linux has it; a colon only not second, where it would make
+// a drive letter.
+constexpr char forbiddenInName[] = "*?";
 
 bool isSeparator(char c) {
   return c == '\\' || c == '/';
@@ -69,6 +69,13 @@ FoundEntry findComponent(host::FileSystem& fs, const Text& directory, const Text
 }
 
 }  // namespace
+
+bool existsExactly(host::FileSystem& fs, const Text& typed) {
+  host::FileStatus status;
+  const bool hostCanName =
+      !typed.empty() && typed.size() < maxPath && typed.find('\0') == Text::npos;
+  return hostCanName && fs.entryStatus(typed.c_str(), status) == 0;
+}
 
 Text checkedName(const Text& given) {
   const Text name = trimTrailingBlanks(given);

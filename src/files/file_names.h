@@ -1,5 +1,9 @@
 // File names: the checks a name must pass, and finding the file it names.
 //
+// A name that the user typed exactly as an existing entry is called, byte
+// for byte, is that entry, whatever it holds: no check applies and nothing
+// is looked up. Every other name goes through the rules below.
+//
 // Trailing blanks are not part of a name; `\` and `/` both separate
 // components. Each component is looked up first exactly as it was typed,
 // then as the upper-cased command line has it, and only then among the
@@ -15,8 +19,21 @@
 
 namespace kelvndr {
 
+// A name as the command line gives it to the file layer.
+struct GivenName {
+  Text name;   // as the command tail has it: upper-cased, for the rules
+  Text typed;  // as typed: looked up first, and a file made takes it
+  // `typed` names an existing entry exactly (existsExactly): it is the
+  // host's path itself, and `name` is not used.
+  bool exact = false;
+};
+
+// Whether `typed` names an entry as it stands, byte for byte (a symbolic
+// link counts, whatever it leads to). A failure to look counts as no.
+bool existsExactly(host::FileSystem& fs, const Text& typed);
+
 // The name without its trailing blanks, once it has passed the checks:
-// 52 for an empty name, 64 for a control byte, a wildcard, a + or a colon
+// 52 for an empty name, 64 for a control byte, a wildcard or a colon
 // second after no letter, 68 for a drive letter or a device name.
 Text checkedName(const Text& given);
 

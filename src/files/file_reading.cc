@@ -60,11 +60,12 @@ FileSnapshot FileReading::takeSnapshot() {
     counter = LineEndCounter();
     counter.feed(data);
   }
-  if (data.size() > mostBytesRead) raiseError(E::outOfStringSpace);
+  if (data.size() > mostBytesRead) raiseError(E::outOfStringSpace, Circumstance::lineStoreFull);
   snapshot.dataSize = data.size();
   snapshot.lineEnds = counter.lineEnds();
   snapshot.dataHoldsNul = counter.sawNul();
-  snapshot.encoding = counter.sawByteAbove127() ? encodingOf(data) : Encoding::cp437;
+  snapshot.encoding =
+      counter.sawByteAbove127() ? encodingOf(data) : encodingOfAsciiData(snapshot.lineEnds);
   snapshot.bytes = std::move(bytes);
   return snapshot;
 }

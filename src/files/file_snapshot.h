@@ -27,8 +27,9 @@ struct FileSnapshot {
   host::FileOffset size = 0;  // of the whole file
   std::size_t dataSize = 0;   // of its data: the bytes read before the first byte 26
   LineEnds lineEnds = LineEnds::crLf;
-  bool dataHoldsNul = false;            // a NUL among the data's bytes
-  Encoding encoding = Encoding::cp437;  // of the data (text/utf8_text.h)
+  bool dataHoldsNul = false;  // a NUL among the data's bytes
+  // Of the data (text/utf8_text.h); ASCII with LF line ends is UTF-8.
+  Encoding encoding = Encoding::cp437;
 };
 
 }  // namespace kelvndr

@@ -90,11 +90,21 @@ bool standsIn(const FileBytes& bytes, std::string_view part) {
          atMost(part.data() + part.size(), bytes.data() + bytes.size());
 }
 
-// What the name names, checked: the host's path with symbolic links
-// followed, and whether there is an entry under it.
-ResolvedName targetOf(host::FileSystem& fs, const Text& name, const Text& typed, Opening opening) {
-  const Text checked = checkedName(name);
-  ResolvedName resolved = resolveName(fs, checked, typed, opening);
+// What the name names, checked unless it is exact: the host's path with
+// symbolic links followed, and whether there is an entry under it.
+ResolvedName targetOf(host::FileSystem& fs, const GivenName& name, Opening opening) {
+  ResolvedName resolved;
+  if (name.exact) {
+    // Looked at again: it may have gone since the command line was read.
+    resolved.path = name.typed;
+    host::FileStatus status;
+    const int error = fs.entryStatus(resolved.path.c_str(), status);
+    if (error != 0 && error != ENOENT) raiseOpenRefusal(error, opening);
+    resolved.exists = error == 0;
+    resolved.isLink = resolved.exists && status.kind == host::EntryKind::symbolicLink;
+  } else {
+    resolved = resolveName(fs, checkedName(name.name), name.typed, opening);
+  }
   if (resolved.isLink) resolved.path = followLinks(fs, resolved.path, opening);
   return resolved;
 }
@@ -156,8 +166,12 @@ void LineFiles::openForReading(const Text& name, int fileNumber) {
 }
 
 void LineFiles::openForReading(const Text& name, int fileNumber, const Text& typed) {
+  openForReading(GivenName{name, typed}, fileNumber);
+}
+
+void LineFiles::openForReading(const GivenName& name, int fileNumber) {
   std::unique_ptr<Entry>& slot = freeSlot(fileNumber);
-  const ResolvedName target = targetOf(access_.fileSystem, name, typed, Opening::reading);
+  const ResolvedName target = targetOf(access_.fileSystem, name, Opening::reading);
   if (!target.exists) raiseError(E::fileNotFound, ENOENT);
   auto entry =
       std::make_unique<Entry>(target.path, std::in_place_type<LineReading>, access_, target.path);
@@ -167,7 +181,7 @@ void LineFiles::openForReading(const Text& name, int fileNumber, const Text& typ
 
 void LineFiles::openForWriting(const Text& name, int fileNumber) {
   std::unique_ptr<Entry>& slot = freeSlot(fileNumber);
-  const ResolvedName target = targetOf(access_.fileSystem, name, name, Opening::writing);
+  const ResolvedName target = targetOf(access_.fileSystem, GivenName{name, name}, Opening::writing);
   checkNameNotBeingWritten(target.path);
   // A link to nothing, like a name with nothing under it: created as a new
   // file.
@@ -205,8 +219,12 @@ void LineFiles::openForAppending(const Text& name, int fileNumber) {
 }
 
 void LineFiles::openForAppending(const Text& name, int fileNumber, const Text& typed) {
+  openForAppending(GivenName{name, typed}, fileNumber);
+}
+
+void LineFiles::openForAppending(const GivenName& name, int fileNumber) {
   std::unique_ptr<Entry>& slot = freeSlot(fileNumber);
-  const ResolvedName target = targetOf(access_.fileSystem, name, typed, Opening::appending);
+  const ResolvedName target = targetOf(access_.fileSystem, name, Opening::appending);
   checkNameNotBeingWritten(target.path);
   auto entry = std::make_unique<Entry>(target.path, std::in_place_type<Append>, access_,
                                        target.path, notOpenElsewhere());
@@ -216,10 +234,20 @@ void LineFiles::openForAppending(const Text& name, int fileNumber, const Text& t
   slot = std::move(entry);
 }
 
+bool LineFiles::existsExactly(const Text& typed) {
+  return kelvndr::existsExactly(access_.fileSystem, typed);
+}
+
 Encoding LineFiles::encodingOfAppended(int fileNumber) {
   const auto* a = std::get_if<Append>(&openEntry(fileNumber).file);
   if (a == nullptr) raiseError(E::badFileMode);
   return a->encoding();
+}
+
+ByteOrderMark LineFiles::byteOrderMarkOfAppended(int fileNumber) {
+  const auto* a = std::get_if<Append>(&openEntry(fileNumber).file);
+  if (a == nullptr) raiseError(E::badFileMode);
+  return a->byteOrderMark();
 }
 
 bool LineFiles::atEnd(int fileNumber) {
@@ -235,7 +263,8 @@ std::string_view LineFiles::readLineView(int fileNumber) {
   takeSnapshotOnce(*r);
   if (r->lines->atEnd()) raiseError(E::inputPastEndOfFile);
   const LineSpan line = r->lines->next();
-  if (lengthWithoutNuls(r->data, line) > longestLine) raiseError(E::illegalFunctionCall);
+  if (lengthWithoutNuls(r->data, line) > longestLine)
+    raiseError(E::illegalFunctionCall, Circumstance::lineTooLong);
   if (!line.hasNul) return r->data.substr(line.begin, line.end - line.begin);
   r->lineWithoutNuls.clear();
   appendWithoutNuls(r->data, line, r->lineWithoutNuls);

@@ -28,7 +28,9 @@
 #include "files/file_access.h"
 #include "files/file_errors.h"
 #include "files/file_locks.h"
+#include "files/file_names.h"
 #include "files/file_snapshot.h"
+#include "text/byte_order_marks.h"
 #include "text/utf8_text.h"
 
 namespace kelvndr {
@@ -45,9 +47,14 @@ class LineFiles {
   // file that is created takes its spelling. By default the name itself.
   void openForReading(const Text& name, int fileNumber);
   void openForReading(const Text& name, int fileNumber, const Text& typed);
+  void openForReading(const GivenName& name, int fileNumber);
   void openForWriting(const Text& name, int fileNumber);
   void openForAppending(const Text& name, int fileNumber);
   void openForAppending(const Text& name, int fileNumber, const Text& typed);
+  void openForAppending(const GivenName& name, int fileNumber);
+
+  // Whether `typed` names an existing entry exactly (file_names.h).
+  bool existsExactly(const Text& typed);
 
   // Rewrites the file that `snapshot` was taken of, once it holds the lock
   // on it, and only while the file is still exactly that state: 70
@@ -58,6 +65,8 @@ class LineFiles {
   // The encoding of the data in a file open for appending, as it was before
   // the append (text/utf8_text.h); a new or empty file is code page 437.
   Encoding encodingOfAppended(int fileNumber);
+  // The byte order mark that a file open for appending began with.
+  ByteOrderMark byteOrderMarkOfAppended(int fileNumber);
 
   bool atEnd(int fileNumber);
   // The next line: a view that stays good as long as the file's bytes do

@@ -133,6 +133,10 @@ std::string_view lineEndBytes(LineEnds ends) {
   return ends == LineEnds::lf ? "\n" : "\r\n";
 }
 
+Encoding encodingOfAsciiData(LineEnds ends) {
+  return ends == LineEnds::lf ? Encoding::utf8 : Encoding::cp437;
+}
+
 LineCursor::LineCursor(std::string_view data, LineEnds ends, bool dataHoldsNul)
     : data_(data), ends_(ends), dataHoldsNul_(dataHoldsNul) {
   if (data_.empty()) return;

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "text/utf8_text.h"
+
 namespace kelvndr {
 
 enum class LineEnds { crLf, lf };
@@ -49,6 +51,12 @@ class LineEndCounter {
 
 // The bytes that end a line written to a file of these line ends.
 std::string_view lineEndBytes(LineEnds ends);
+
+// The encoding of a file whose data is ASCII only: UTF-8 for an LF file,
+// as a Linux editor saves one and opens it again, so that what kelvndr
+// writes there stays in one encoding with it; code page 437 for a CR LF
+// file, an empty one included.
+Encoding encodingOfAsciiData(LineEnds ends);
 
 // One line found in the data: bytes [begin, end) hold it, NULs included
 // (hasNul tells), and the next line starts at `next`.

@@ -16,6 +16,7 @@ namespace kelvndr {
 namespace {
 
 volatile sig_atomic_t continueCount = 0;
+bool interruptIgnoredAtStart = false;
 
 std::atomic<void (*)()> signalCleanup{nullptr};
 std::atomic<void (*)()> signalOutput{nullptr};
@@ -37,6 +38,7 @@ struct sigaction handlerAction(void (*handler)(int), int flags) {
   action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
   for (int s : fatalSignals) sigaddset(&action.sa_mask, s);
+  sigaddset(&action.sa_mask, SIGINT);
   sigaddset(&action.sa_mask, SIGTSTP);
   return action;
 }
@@ -104,6 +106,12 @@ void installHandler(int sig, const struct sigaction& action) {
 }  // namespace
 
 void installSignalHandlers(bool jobControl) {
+  static const bool interruptIgnored = [] {
+    struct sigaction old {};
+    sigaction(SIGINT, nullptr, &old);
+    return old.sa_handler == SIG_IGN;
+  }();
+  interruptIgnoredAtStart = interruptIgnored;
   for (int sig : ignoredSignals) setDisposition(sig, SIG_IGN);
   const struct sigaction fatal = handlerAction(onFatalSignal, 0);
   for (int sig : fatalSignals) installHandler(sig, fatal);
@@ -128,6 +136,19 @@ void setContinueOutput(void (*showAgain)()) {
 
 void stopAsJob() {
   kill(0, SIGTSTP);
+}
+
+void letInterruptEndTheProgram(bool on) {
+  if (on && !interruptIgnoredAtStart) {
+    const struct sigaction fatal = handlerAction(onFatalSignal, 0);
+    sigaction(SIGINT, &fatal, nullptr);
+  } else {
+    setDisposition(SIGINT, SIG_IGN);
+  }
+}
+
+int continuesSoFar() {
+  return continueCount;
 }
 
 void endByInterrupt() {

@@ -37,4 +37,13 @@ void stopAsJob();
 // the program in a loop stops the loop. Call after the terminal is put back.
 [[noreturn]] void endByInterrupt();
 
+// While on, SIGINT is a fatal signal as SIGTERM is (output written out, the
+// terminal and the files put back, then the end by SIGINT); while off it is
+// ignored again. A SIGINT ignored when the program started stays ignored.
+void letInterruptEndTheProgram(bool on);
+
+// How many times the program has been continued after a stop, so that a
+// wait can leave out the time it was stopped.
+int continuesSoFar();
+
 }  // namespace kelvndr

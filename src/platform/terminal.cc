@@ -2,9 +2,11 @@
 //
 // Sequences written to the terminal (standard output, or standard error for
 // a question shown there):
-//   ESC [ 0 ; fg ; bg m       colours: SGR 30-37 or 90-97 foreground, 40-47
-//   ESC [ 0 ; fg ; bg ; 5 m   background, 5 for blinking (table in console.cc)
-//   ESC [ 0 m                 the terminal's own colours back
+//   ESC [ 0 m                 the terminal's own colours: the program's light
+//                             grey on black, and what the end puts back
+//   ESC [ 0 ; fg ; bg ; 5 m   other colours: SGR 30-37 or 90-97 foreground
+//                             (none for light grey), 40-47 background (none
+//                             for black), 5 for blinking (console.cc)
 //   CR LF                     a line end
 // Nothing else: no cursor movement, no queries, no keypad or mouse modes.
 // No colour sequence at all when TERM is unset, empty or dumb, or NO_COLOR is
@@ -19,7 +21,10 @@
 //
 // Settings of the terminal on standard input: taken with tcgetattr at start
 // and put back with tcsetattr(TCSANOW) on every way out. TCSANOW, not
-// TCSAFLUSH, so keys typed while the program is busy are never thrown away.
+// TCSAFLUSH, so that no switch of settings throws away keys typed while the
+// program is busy (what a question does with them: console/keyboard.h).
+// While a lock is awaited, ISIG is on with Ctrl-C and Ctrl-Z alone as
+// signal keys.
 #include "platform/terminal.h"
 
 #include <signal.h>
@@ -39,8 +44,14 @@ namespace {
 int terminalFd = -1;
 termios foundSettings{};
 termios singleKeySettings{};
+termios signalKeySettings{};
 volatile sig_atomic_t haveFoundSettings = 0;
 volatile sig_atomic_t singleKeyWanted = 0;
+volatile sig_atomic_t signalKeysWanted = 0;
+
+const termios& wantedSettings() {
+  return signalKeysWanted ? signalKeySettings : singleKeySettings;
+}
 
 std::atomic<const char*> applySequence{nullptr};
 std::atomic<const char*> resetSequence{nullptr};
@@ -123,8 +134,22 @@ void enterSingleKeyMode() {
   settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
   singleKeySettings = settings;
+  // While a lock is awaited: Ctrl-C and Ctrl-Z as the signal keys they
+  // are under a shell; Ctrl-\ stays an ordinary key.
+  settings.c_lflag |= ISIG;
+  settings.c_cc[VINTR] = 3;
+  settings.c_cc[VSUSP] = 26;
+  settings.c_cc[VQUIT] = _POSIX_VDISABLE;
+  signalKeySettings = settings;
   singleKeyWanted = 1;
-  tcsetattr(terminalFd, TCSANOW, &settings);
+  tcsetattr(terminalFd, TCSANOW, &singleKeySettings);
+}
+
+void setSignalKeys(bool on) {
+  signalKeysWanted = on ? 1 : 0;
+  if (haveFoundSettings && singleKeyWanted && terminalInForeground()) {
+    tcsetattr(terminalFd, TCSANOW, &wantedSettings());
+  }
 }
 
 void restoreTerminalSettings() {
@@ -148,7 +173,7 @@ void leaveTerminal() {
 
 void reenterTerminal() {
   if (!terminalInForeground()) return;
-  if (haveFoundSettings && singleKeyWanted) tcsetattr(terminalFd, TCSANOW, &singleKeySettings);
+  if (haveFoundSettings && singleKeyWanted) tcsetattr(terminalFd, TCSANOW, &wantedSettings());
   writeString(applySequence.load());
 }
 

@@ -28,6 +28,12 @@ bool findTerminalSettings(int fd);
 // when no terminal was found.
 void enterSingleKeyMode();
 
+// Single-key mode with Ctrl-C and Ctrl-Z as the terminal's signal keys
+// (SIGINT and SIGTSTP to the foreground job; no other key is one), or
+// without them again. Stays as it is while the program is in the
+// background. Async-signal-safe.
+void setSignalKeys(bool on);
+
 // Puts back the settings that enterSingleKeyMode found for good;
 // async-signal-safe.
 void restoreTerminalSettings();

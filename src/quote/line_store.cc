@@ -15,7 +15,8 @@ void LineStore::keepAlive(std::shared_ptr<const FileBytes> bytes) {
 
 void LineStore::addWide(std::string_view line) {
   const std::size_t cost = line.size() + lineOverhead;
-  if (cost > lineStoreBudget - budgetUsed_) raiseError(ErrorNumber::outOfStringSpace);
+  if (cost > lineStoreBudget - budgetUsed_)
+    raiseError(ErrorNumber::outOfStringSpace, Circumstance::lineStoreFull);
   if (!wide_) widen();
   const std::size_t begin = line.empty() ? notInBytes : offsetInBytes(line);
   Line entry{};

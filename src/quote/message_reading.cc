@@ -8,13 +8,17 @@ namespace kelvndr {
 
 FileSnapshot readMessage(LineFiles& files, const Text& fileName, const Text& typedName,
                          LineStore& store) {
-  FileSnapshot snapshot = openMessage(files, fileName, typedName);
+  return readMessage(files, GivenName{fileName, typedName}, store);
+}
+
+FileSnapshot readMessage(LineFiles& files, const GivenName& name, LineStore& store) {
+  FileSnapshot snapshot = openMessage(files, name);
   readCaptureLines(files, snapshot, store);
   return snapshot;
 }
 
-FileSnapshot openMessage(LineFiles& files, const Text& fileName, const Text& typedName) {
-  files.openForReading(fileName, messageFile, typedName);
+FileSnapshot openMessage(LineFiles& files, const GivenName& name) {
+  files.openForReading(name, messageFile);
   printLine(Text());
   printLine(banner());
   printLine(Text());

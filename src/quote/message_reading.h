@@ -15,15 +15,17 @@ namespace kelvndr {
 // The file number of the message file while it is read.
 inline constexpr int messageFile = 1;
 
-// Reads the message file named `fileName` (typed as `typedName`) into
-// `store`, showing the banner and a dot a line; gives the state of the file
-// that was read. It is openMessage, then readCaptureLines.
+// Reads the message file named `name` into `store`, showing the banner and
+// a dot a line; gives the state of the file that was read. A name that the
+// rules find may be given as the command tail and as typed. It is
+// openMessage, then readCaptureLines.
+FileSnapshot readMessage(LineFiles& files, const GivenName& name, LineStore& store);
 FileSnapshot readMessage(LineFiles& files, const Text& fileName, const Text& typedName,
                          LineStore& store);
 
 // Opens the message file and reads its bytes, showing the banner and the
 // start of the reading line.
-FileSnapshot openMessage(LineFiles& files, const Text& fileName, const Text& typedName);
+FileSnapshot openMessage(LineFiles& files, const GivenName& name);
 
 // The lines of a capture into `store`, a dot each, and the reading line's end.
 void readCaptureLines(LineFiles& files, const FileSnapshot& snapshot, LineStore& store);

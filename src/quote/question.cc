@@ -20,8 +20,10 @@ constexpr int keyPollMilliseconds = 100;
 bool userGoesOn() {
   printLine(Text());
   askQuestion("Press [Enter] To Continue Or [Esc] to Abort");
-  // The question is on the screen before the wait for its answer.
+  // The question is on the screen before the wait for its answer, and only
+  // a key typed after that answers it.
   flushConsole();
+  discardKeysTypedBeforeQuestion();
   for (;;) {
     const std::optional<Text> key = readAnswerKey();
     const bool answered =

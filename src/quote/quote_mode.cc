@@ -9,6 +9,7 @@
 #include "quote/message_kinds.h"
 #include "quote/message_reading.h"
 #include "quote/question.h"
+#include "text/byte_order_marks.h"
 #include "text/utf8_text.h"
 
 namespace kelvndr {
@@ -60,14 +61,15 @@ std::string_view wholeFileBytes(const FileSnapshot& snapshot) {
   return bytes;
 }
 
-void quoteCapture(LineFiles& files, const FileSnapshot& snapshot, const Text& fileName) {
+void quoteCapture(LineFiles& files, const FileSnapshot& snapshot, const GivenName& name) {
   LineStore store;
   readCaptureLines(files, snapshot, store);
   const Encoding encoding = snapshot.encoding;
   const MessageFields fields = headerFields(store, encoding);
-  printTypedText(fileName);
+  printTypedText(name.name);
   printLine(" Is Ready To Be Quoted");
   files.closeFile(messageFile);
+  refuseMarkedText(byteOrderMarkOf(snapshot.bytes->view()));
 
   if (isProcessedMarker(store.at(1), encoding)) {
     printLine(Text());
@@ -80,10 +82,14 @@ void quoteCapture(LineFiles& files, const FileSnapshot& snapshot, const Text& fi
 }  // namespace
 
 void runQuoteMode(LineFiles& files, const Text& fileName, const Text& typedName) {
-  const FileSnapshot snapshot = openMessage(files, fileName, typedName);
+  runQuoteMode(files, GivenName{fileName, typedName});
+}
+
+void runQuoteMode(LineFiles& files, const GivenName& name) {
+  const FileSnapshot snapshot = openMessage(files, name);
   KindReading otherKind = readOtherKind(wholeFileBytes(snapshot));
   if (std::holds_alternative<NotThisKind>(otherKind)) {
-    quoteCapture(files, snapshot, fileName);
+    quoteCapture(files, snapshot, name);
     return;
   }
   // A file of another kind: its data is the whole file, a byte 26 and all.
@@ -91,7 +97,7 @@ void runQuoteMode(LineFiles& files, const Text& fileName, const Text& typedName)
   const std::string_view bytes = whole.bytes->view();
   if (whole.dataSize != bytes.size()) whole.lineEnds = lineEndsOf(bytes);
   showLinesRead(bytes, whole.lineEnds);
-  printTypedText(fileName);
+  printTypedText(name.name);
   printLine(" Is Ready To Be Quoted");
   files.closeFile(messageFile);
   if (const Circumstance* refusal = std::get_if<Circumstance>(&otherKind))

@@ -10,8 +10,11 @@
 
 namespace kelvndr {
 
-// Quote mode for the file named `fileName` (the command tail), typed as
-// `typedName`: read, refuse or ask, rewrite on Enter.
+// Quote mode for the file named `name` (the command tail, as the console
+// shows it, and as typed): read, refuse or ask, rewrite on Enter. A file
+// that begins with a UTF-16 or UTF-32 byte order mark is refused (65)
+// once it has been read, before the question.
+void runQuoteMode(LineFiles& files, const GivenName& name);
 void runQuoteMode(LineFiles& files, const Text& fileName, const Text& typedName);
 
 // Rewrites the file that `snapshot` was read from, as long as it still holds

@@ -34,7 +34,9 @@ Text stampText(const Text& userName, Encoding encoding) {
 }
 
 void runStampMode(LineFiles& files, const StampRequest& request) {
-  files.openForAppending(request.fileName, stampedFile, request.typedFileName);
+  files.openForAppending(GivenName{request.fileName, request.typedFileName, request.exactFileName},
+                         stampedFile);
+  refuseMarkedText(files.byteOrderMarkOfAppended(stampedFile));
   // The stamp is made in the encoding of what the file already holds.
   const Encoding encoding = files.encodingOfAppended(stampedFile);
   const Text stamp = centreIn(stampText(stampName(request, encoding), encoding), encoding);

@@ -18,6 +18,9 @@ struct StampRequest {
   Text typedFileName;        // as it was typed: a file that is created takes this case
   Text userName;             // everything after the '+', as the command tail has it
   bool typedInUtf8 = false;  // the locale is UTF-8: the name is UTF-8 text
+  // typedFileName names an existing entry exactly: that entry is stamped,
+  // whatever the name holds (files/file_names.h).
+  bool exactFileName = false;
 };
 
 // The user name as the stamp of a file of this encoding shows it. In code
@@ -33,6 +36,8 @@ Text stampName(const StampRequest& request, Encoding encoding);
 // two 175s (two U+00BB).
 Text stampText(const Text& userName, Encoding encoding = Encoding::cp437);
 
+// Appends the stamp; a file that begins with a UTF-16 or UTF-32 byte order
+// mark is refused (65) before anything is shown or written.
 void runStampMode(LineFiles& files, const StampRequest& request);
 
 }  // namespace kelvndr

@@ -55,6 +55,28 @@ TEST(ConsoleOnTerminal, DotsAreShownWhileALongMessageIsRead) {
   EXPECT_TRUE(sameSettings(session.settings(), session.settingsAtStart()));
 }
 
+// Keys typed while a message is read cannot answer the question, but a
+// Ctrl-C among them still ends the run there, by SIGINT, the file as it
+// was. The dots fill the terminal while the test reads none of them, so the
+// program is still reading when the keys come.
+TEST(ConsoleOnTerminal, CtrlCTypedWhileALongMessageIsReadEndsTheRunAtTheQuestion) {
+  TempDir dir;
+  const std::string message = messageOfLines(200000);
+  writeFile(dir.file("LONG.MSG"), message);
+  PtySession session(program, {.args = {"LONG.MSG"}, .directory = dir.path()});
+  ASSERT_TRUE(session.waitForOutput("Reading File Information .", 60000)) << session.output();
+  session.type("\r\x03");
+  EXPECT_EQ(session.waitForExit(60000), 128 + SIGINT);
+  const std::string shown = withoutColours(session.output());
+  const std::size_t ready = shown.find("LONG.MSG Is Ready To Be Quoted");
+  ASSERT_NE(ready, std::string::npos) << "not read to its end";
+  EXPECT_NE(shown.find(question, ready), std::string::npos);
+  EXPECT_EQ(shown.find("Writing"), std::string::npos);
+  EXPECT_EQ(readFile(dir.file("LONG.MSG")), message);
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"LONG.MSG"});
+  EXPECT_TRUE(sameSettings(session.settings(), session.settingsAtStart()));
+}
+
 struct ReportCase {
   const char* name;
   std::vector<std::string> args;

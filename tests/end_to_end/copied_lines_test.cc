@@ -36,6 +36,7 @@ struct CopiedLinesCase {
   std::vector<std::string> box = {};      // the box's lines; "8-1999" for a range
   const char* written = "\r\n";           // the line end of the rewritten file
   std::string afterLast = {};             // bytes after the last line's end
+  bool utf8Frame = false;                 // ASCII with LF line ends: a UTF-8 file
 };
 void PrintTo(const CopiedLinesCase& c, std::ostream* os) {
   *os << c.name;
@@ -70,13 +71,13 @@ std::vector<std::string> boxOf(const CopiedLinesCase& c) {
 }
 
 std::string quotedFileOf(const CopiedLinesCase& c) {
-  std::vector<std::string> lines = {marker};
+  std::vector<std::string> lines = {c.utf8Frame ? utf8Marker : marker};
   lines.insert(lines.end(), headerIntros.begin(), headerIntros.end());
   lines.push_back("");
-  lines.push_back(boxTop);
+  lines.push_back(c.utf8Frame ? utf8BoxTop : boxTop);
   const std::vector<std::string> box = boxOf(c);
   lines.insert(lines.end(), box.begin(), box.end());
-  lines.push_back(boxBottom);
+  lines.push_back(c.utf8Frame ? utf8BoxBottom : boxBottom);
   std::string bytes;
   for (const std::string& line : lines) bytes += line + c.written;
   return bytes;
@@ -115,14 +116,16 @@ INSTANTIATE_TEST_SUITE_P(
                         .end = "\n",
                         .lines = {{3000, ""}},
                         .box = {"8-2999", "3001-5999"},
-                        .written = "\n"},
+                        .written = "\n",
+                        .utf8Frame = true},
         // A CR right before an LF belongs to the line end there; the lines
         // are written with an LF alone.
         CopiedLinesCase{.name = "LineFeedFileWithSomeCarriageReturnLineFeedEnds",
                         .end = "\n",
                         .ends = {{100, "\r\n"}, {2500, "\r\n"}, {2501, "\r\n"}, {5999, "\r\n"}},
                         .box = {"8-5999"},
-                        .written = "\n"},
+                        .written = "\n",
+                        .utf8Frame = true},
         // A CR alone ends a line too; the lines are written with CR LF.
         CopiedLinesCase{.name = "CarriageReturnEndsWithoutLineFeeds",
                         .end = "\r\n",
@@ -154,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
                         .lines = {{5999, ""}},
                         .ends = {{lineCount, ""}},
                         .box = {"8-5998", last, "", "", "", "", "", "", "", ""},
-                        .written = "\n"}),
+                        .written = "\n",
+                        .utf8Frame = true}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

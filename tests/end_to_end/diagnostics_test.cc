@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <optional>
@@ -72,6 +74,14 @@ INSTANTIATE_TEST_SUITE_P(
                        "kelvndr: 'A.MSG B.MSG': No such file or directory (error 53)\n"},
         DiagnosticCase{
             "Pattern", {"x*.msg"}, {}, 64, "kelvndr: 'x*.msg': Bad file name (error 64)\n"},
+        // Where a file is wanted.
+        DiagnosticCase{
+            "Device", {"/dev/null"}, {}, 68, "kelvndr: /dev/null: not a regular file (error 68)\n"},
+        DiagnosticCase{"StampOnADevice",
+                       {"/dev/null", "+me"},
+                       {},
+                       68,
+                       "kelvndr: /dev/null: not a regular file (error 68)\n"},
         DiagnosticCase{"DriveLetter",
                        {"a:x.msg"},
                        {},
@@ -141,6 +151,58 @@ TEST(Diagnostic, AQuotedNameGivesTheSameNameBackInAShell) {
     ASSERT_EQ(system(("bash " + dir.file("echo.sh")).c_str()), 0) << quoted;
     EXPECT_EQ(readFile(dir.file("pasted")), name);
   }
+}
+
+struct ConditionCase {
+  const char* name;
+  std::vector<std::string> args;
+  int number;
+  std::string line;
+};
+
+// Conditions that the number's meaning does not name are named: a line too
+// long, more text than the line store holds, a FIFO where a file is wanted.
+TEST(Diagnostic, NamesTheConditionWhereTheNumberDoesNot) {
+  TempDir dir;
+  const std::string longLine = std::string(32767, 'a') + "\r\n";
+  writeFile(dir.file("long.msg"), longLine);
+  writeFile(dir.file("big.msg"), "first\r\n");
+  ASSERT_EQ(truncate(dir.file("big.msg").c_str(), 200L << 20), 0);
+  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  // Opening a socket fails (ENXIO): the host's cause would say "No such
+  // device or address".
+  const int socketFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(socketFd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = dir.file("socket");
+  ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+  const ConditionCase cases[] = {
+      {"LongLine",
+       {"long.msg"},
+       5,
+       "kelvndr: long.msg: a line longer than 32766 characters (error 5)\n"},
+      {"LargeFile",
+       {"big.msg"},
+       14,
+       "kelvndr: big.msg: more text than the line store holds (error 14)\n"},
+      {"Fifo", {"fifo"}, 68, "kelvndr: fifo: not a regular file (error 68)\n"},
+      {"StampOnAFifo", {"fifo", "+me"}, 68, "kelvndr: fifo: not a regular file (error 68)\n"},
+      {"Socket", {"socket"}, 68, "kelvndr: socket: not a regular file (error 68)\n"},
+      {"StampOnASocket", {"socket", "+me"}, 68, "kelvndr: socket: not a regular file (error 68)\n"},
+  };
+  for (const ConditionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun run = runKelvndr({.args = c.args, .input = "\r", .directory = dir.path()});
+    EXPECT_EQ(run.exitStatus, c.number);
+    EXPECT_TRUE(endsWith(run.output, errorReport(c.number))) << run.output;
+    EXPECT_EQ(run.errors, c.line);
+  }
+  close(socketFd);
+  EXPECT_EQ(readFile(dir.file("long.msg")), longLine);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"big.msg", "fifo", "long.msg", "socket"}));
 }
 
 TEST(Diagnostic, AFullDiskGivesTheHostsCause) {

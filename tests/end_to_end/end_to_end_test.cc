@@ -20,9 +20,10 @@ TEST(Usage, EmptyOrBlankCommandLineShowsUsageAndExitsZero) {
 }
 
 TEST(Usage, HelpAndVersionAsTheWholeCommandLine) {
-  // As Linux tools answer them: lines ended by LF alone.
+  // As Linux tools answer them: lines ended by LF alone, and --help says
+  // where to read more.
   const ProgramRun help = runKelvndr({.args = {"--help"}});
-  EXPECT_EQ(help.output, withLineFeedsOnly(usageText));
+  EXPECT_EQ(help.output, helpText);
   EXPECT_EQ(help.exitStatus, 0);
   const ProgramRun version = runKelvndr({.args = {"--version"}});
   EXPECT_EQ(version.output, "kelvndr (Kelvander) 1.0\n");

@@ -22,7 +22,8 @@ TEST(LineFeedFiles, AreQuotedWithLineFeedsAndRefusedTheSecondTime) {
   const ProgramRun run = runKelvndr({.args = {"MSG.TXT"}, .input = "\n", .directory = dir.path()});
   EXPECT_EQ(run.exitStatus, 0) << run.output;
   const std::string quoted = readFile(dir.file("MSG.TXT"));
-  EXPECT_EQ(quoted, withLineFeedsOnly(quotedForm(crLfMessage())));
+  // ASCII only with LF line ends: a UTF-8 file, as a Linux editor saves it.
+  EXPECT_EQ(quoted, withUtf8Frame(withLineFeedsOnly(quotedForm(crLfMessage()))));
   EXPECT_NE(quoted.find("Hello all,\nBring a table.\n"), std::string::npos);
 
   const ProgramRun again =
@@ -36,6 +37,8 @@ struct LineEndCase {
   const char* name;
   std::string before;  // the reply before the stamp
   const char* end;     // the line end the stamp gets
+  // The stamp's guillemets in UTF-8: the reply is ASCII with LF line ends.
+  bool utf8 = false;
 };
 void PrintTo(const LineEndCase& c, std::ostream* os) {
   *os << c.name;
@@ -52,7 +55,9 @@ TEST_P(StampLineEnds, FollowTheFile) {
   EXPECT_EQ(runKelvndr({.args = {"REPLY.MSG", "+ME"}, .directory = dir.path()}).exitStatus, 0);
   const std::string after = readFile(dir.file("REPLY.MSG"));
   ASSERT_EQ(after.compare(0, before.size(), before), 0);
-  EXPECT_EQ(stampedNames(after.substr(before.size()), c.end), std::vector<std::string>{"ME"});
+  EXPECT_EQ(
+      stampedNames(after.substr(before.size()), c.end, c.utf8 ? utf8Guillemets : cp437Guillemets),
+      std::vector<std::string>{"ME"});
 }
 
 // The stamp's scan reads the file in blocks of 128 KiB.
@@ -60,19 +65,20 @@ const std::string firstBlockButOne(std::size_t{128} * 1024 - 1, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     Files, StampLineEnds,
-    ::testing::Values(
-        LineEndCase{"LineFeedFile", "one\ntwo\n", "\n"},
-        LineEndCase{"StrayCarriageReturnsInALineFeedFile", "one\r two\nthree\r\nfour\nfive\n",
-                    "\n"},
-        LineEndCase{"AsManyCarriageReturnsAsLoneLineFeeds", "one\ntwo\r\nthree\r", "\r\n"},
-        LineEndCase{"CarriageReturnLineFeedFileWithAFewLoneLineFeeds",
-                    "one\r\ntwo\nthree\r\nfour\r\n", "\r\n"},
-        // The CR ends the first block and its LF opens the second: a pair.
-        LineEndCase{"CarriageReturnLineFeedAcrossTheReadBlocks", firstBlockButOne + "\r\n" + "y\n",
-                    "\r\n"},
-        LineEndCase{"LoneLineFeedsBeyondTheFirstBlock", firstBlockButOne + "\r" + "y\nz\n", "\n"},
-        LineEndCase{"NewFile", "none", "\r\n"}, LineEndCase{"EmptyFile", "", "\r\n"},
-        LineEndCase{"LineFeedOnlyAfterTheEndOfFileByte", "one\x1a\n", "\r\n"}),
+    ::testing::Values(LineEndCase{"LineFeedFile", "one\ntwo\n", "\n", true},
+                      LineEndCase{"StrayCarriageReturnsInALineFeedFile",
+                                  "one\r two\nthree\r\nfour\nfive\n", "\n", true},
+                      LineEndCase{"AsManyCarriageReturnsAsLoneLineFeeds", "one\ntwo\r\nthree\r",
+                                  "\r\n"},
+                      LineEndCase{"CarriageReturnLineFeedFileWithAFewLoneLineFeeds",
+                                  "one\r\ntwo\nthree\r\nfour\r\n", "\r\n"},
+                      // The CR ends the first block and its LF opens the second: a pair.
+                      LineEndCase{"CarriageReturnLineFeedAcrossTheReadBlocks",
+                                  firstBlockButOne + "\r\n" + "y\n", "\r\n"},
+                      LineEndCase{"LoneLineFeedsBeyondTheFirstBlock",
+                                  firstBlockButOne + "\r" + "y\nz\n", "\n", true},
+                      LineEndCase{"NewFile", "none", "\r\n"}, LineEndCase{"EmptyFile", "", "\r\n"},
+                      LineEndCase{"LineFeedOnlyAfterTheEndOfFileByte", "one\x1a\n", "\r\n"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(LineFeedFiles, AsManyCarriageReturnsAsLoneLineFeedsKeepTheCarriageReturnRules) {

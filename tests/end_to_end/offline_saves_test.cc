@@ -74,7 +74,6 @@ struct Frame {
   std::string bottom;
 };
 const Frame utf8Frame = {utf8Marker, utf8BoxTop, utf8BoxBottom};
-const Frame cp437Frame = {marker, boxTop, boxBottom};
 
 std::string quotedFile(const Frame& frame, const std::vector<std::string>& intros,
                        const std::vector<std::string>& box, const std::string& lineEnd) {
@@ -241,9 +240,9 @@ TEST(OfflineSaveAll, IsRefusedWith65AndTheFileAsItWas) {
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"all.txt"});
 }
 
-// Files that only look like saves keep the capture's rules: code page 437
-// here, fields from lines 3, 4 and 6 at columns 7 to 35, the box from line
-// 8 on, its last line left out.
+// Files that only look like saves keep the capture's rules: fields from
+// lines 3, 4 and 6 at columns 7 to 35, the box from line 8 on, its last
+// line left out; the frame in UTF-8, as for any ASCII file of LF lines.
 struct LookAlikeCase {
   const char* name;
   std::string file;
@@ -286,7 +285,7 @@ TEST_P(OfflineSaveLookAlike, IsReadAsACapture) {
   TempDir dir;
   writeFile(dir.file("msg.txt"), c.file);
   const ProgramRun run = runKelvndr({.args = {"msg.txt"}, .input = "\r", .directory = dir.path()});
-  EXPECT_EQ(readFile(dir.file("msg.txt")), quotedFile(cp437Frame, c.intros, c.box, "\n"));
+  EXPECT_EQ(readFile(dir.file("msg.txt")), quotedFile(utf8Frame, c.intros, c.box, "\n"));
   EXPECT_EQ(run.output, consoleOutput(c.lineCount, static_cast<int>(c.box.size()) + 1));
   EXPECT_EQ(run.exitStatus, 0);
 }

@@ -2,13 +2,18 @@
 // under a job-control shell (bash -m): Ctrl-C ends the run as Esc would and
 // then by SIGINT, so a loop stops; Ctrl-Z stops it as a job, and after fg
 // the question is back. From redirected input both are ordinary keys. And
-// the word on the terminal while a lock is waited for.
+// the word on the terminal while a lock is waited for, and the keys then:
+// Ctrl-C and Ctrl-Z act as at the question, and no other key answers it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "expected_texts.h"
 #include "message_runs.h"
@@ -111,7 +116,7 @@ TEST_F(QuestionKeys, FromRedirectedInputCtrlCAndCtrlZAreOrdinaryKeys) {
 
 // --- the word while waiting for a lock --------------------------------------
 
-const std::string waitingLine = "Waiting For REPLY.MSG (Another Run Has It)\r\n";
+const std::string waitingLine = "Waiting For REPLY.MSG (Another Program Has It)\r\n";
 
 // Another run's lock, held by a process of its own: the session's processes
 // are forked from the test and would keep a lock of the test's own.
@@ -157,6 +162,82 @@ TEST(LockWaitOnTerminal, SaysWhatItWaitsForWhenTheLockIsHeld) {
   EXPECT_NE(readFile(dir.file("REPLY.MSG")).find(" Written by ME on "), std::string::npos);
   EXPECT_EQ(session.output().find("Waiting For"), session.output().rfind("Waiting For"))
       << "said more than once";
+}
+
+// --- the keys while waiting for a lock ---------------------------------------
+
+const std::string waitingForA = "Waiting For A.MSG (Another Program Has It)\r\n";
+
+// What is typed while the run waits is no answer to the question that
+// follows: an Enter then leaves the file as it is, and Esc still ends.
+TEST_F(QuestionKeys, KeysTypedWhileALockIsAwaitedDoNotAnswer) {
+  LockHolder other(dir.file("A.MSG"));
+  PtySession session(program, {.args = {"A.MSG"}, .directory = dir.path()});
+  ASSERT_TRUE(session.waitForOutput(waitingForA)) << session.output();
+  session.type("ls\r");
+  other.release();
+  ASSERT_TRUE(session.waitForOutput(question)) << session.output();
+  EXPECT_FALSE(session.waitForOutput("Writing", 300)) << "a key typed while waiting answered";
+  session.type("\x1b");
+  EXPECT_EQ(session.waitForExit(), 0);
+  expectUnchanged();
+  EXPECT_TRUE(sameSettings(session.settings(), session.settingsAtStart()));
+}
+
+struct WaitCase {
+  const char* name;
+  std::vector<std::string> args;
+  bool afterEnter;  // the lock is taken once the question is answered
+};
+
+void PrintTo(const WaitCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CtrlCWhileALockIsAwaited : public ::testing::TestWithParam<WaitCase> {};
+
+// The ten-second wait does not hold the user: Ctrl-C ends the run at once,
+// by SIGINT, with nothing changed and the terminal as it was.
+TEST_P(CtrlCWhileALockIsAwaited, EndsTheRunBySigintWithNothingChanged) {
+  const WaitCase& c = GetParam();
+  TempDir dir;
+  writeFile(dir.file("A.MSG"), sampleMessage());
+  std::optional<LockHolder> other;
+  if (!c.afterEnter) other.emplace(dir.file("A.MSG"));
+  PtySession session(program, {.args = c.args, .directory = dir.path()});
+  if (c.afterEnter) {
+    ASSERT_TRUE(session.waitForOutput(question)) << session.output();
+    other.emplace(dir.file("A.MSG"));
+    session.type("\r");
+  }
+  ASSERT_TRUE(session.waitForOutput(waitingForA)) << session.output();
+  session.type("\x03");
+  // Well within the wait of ten seconds, which would end with 70.
+  EXPECT_EQ(session.waitForExit(5000), 128 + SIGINT) << session.output();
+  EXPECT_EQ(readFile(dir.file("A.MSG")), sampleMessage());
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"A.MSG"});
+  EXPECT_TRUE(sameSettings(session.settings(), session.settingsAtStart()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, CtrlCWhileALockIsAwaited,
+                         ::testing::Values(WaitCase{"BeforeTheMessageIsRead", {"A.MSG"}, false},
+                                           WaitCase{"BeforeTheRewrite", {"A.MSG"}, true},
+                                           WaitCase{"BeforeTheStamp", {"A.MSG", "+ME"}, false}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(QuestionKeys, CtrlZWhileALockIsAwaitedStopsTheJobAndFgWaitsOn) {
+  LockHolder other(dir.file("A.MSG"));
+  const std::string script = program + " A.MSG +ME; echo STOPPED; fg; echo \"STATUS=$?\"";
+  PtySession session(bash, underShell(script, dir.path()));
+  ASSERT_TRUE(session.waitForOutput(waitingForA)) << session.output();
+  session.type("\x1a");
+  ASSERT_TRUE(session.waitForOutput("STOPPED")) << session.output();
+  other.release();
+  ASSERT_TRUE(session.waitForOutput("STATUS=0")) << session.output();
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_NE(readFile(dir.file("A.MSG")).find(" Written by ME on "), std::string::npos);
+  EXPECT_EQ(readFile(dir.file("B.MSG")), sampleMessage());
+  EXPECT_TRUE(sameSettings(session.settings(), session.settingsAtStart()));
 }
 
 TEST(LockWaitOnTerminal, SaysNothingWhenTheLockIsFree) {

@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "expected_texts.h"
 #include "message_runs.h"
@@ -44,9 +45,10 @@ class QuoteOnTerminal : public ::testing::Test {
 TEST_F(QuoteOnTerminal, OtherKeysAreIgnoredAndEscLeavesTheFileAlone) {
   PtySession session(program, options());
   ASSERT_TRUE(session.waitForOutput(question)) << session.output();
-  // Letters, the space bar, Tab, an arrow, F1, Alt-X. (Ctrl-C and Ctrl-Z
-  // have their own tests: they end and stop the program.)
-  for (const char* key : {"a", " ", "\t", "\x1b[A", "\x1bOP", "\x1bx"}) {
+  // Letters, the space bar, Tab, an arrow, F1, F11 and Ctrl-Up (whole key
+  // sequences without a key text). (Ctrl-C and Ctrl-Z have their own tests:
+  // they end and stop the program; Alt-X is Esc and X, which ends it too.)
+  for (const char* key : {"a", " ", "\t", "\x1b[A", "\x1bOP", "\x1b[23~", "\x1b[1;5A"}) {
     session.type(key);
   }
   EXPECT_FALSE(session.waitForOutput("Writing", 300)) << "a key other than Enter went on";
@@ -65,16 +67,24 @@ TEST_F(QuoteOnTerminal, EnterRewritesTheFileAsWithRedirectedInput) {
   EXPECT_EQ(session.waitForExit(), 0);
   EXPECT_EQ(readFile(dir.file("msg.txt")), quotedForm(sampleMessage()));
   EXPECT_TRUE(sameSettings(session.settings(), session.settingsAtStart()));
-  // The banner is shown in UTF-8, in colour 7 on 0, and the colours put back.
+  // The banner is shown in UTF-8, in colour 7 on 0, which are the
+  // terminal's own colours, and those are put back at the end.
   EXPECT_NE(session.output().find("\xe2\x96\x90\xe2\x96\x92\xe2\x96\x8c Kelvander 1.0 "),
             std::string::npos);
   EXPECT_EQ(session.output().find("\xde\xb1\xdd"), std::string::npos) << "raw bytes shown";
-  EXPECT_NE(session.output().find("\x1b[0;37;40m"), std::string::npos);
+  EXPECT_TRUE(session.output().starts_with("\x1b[0m\r\r\n")) << session.output();
+  EXPECT_EQ(session.output().find("40m"), std::string::npos) << "a black background forced";
   EXPECT_EQ(session.output().substr(session.output().size() - 4), "\x1b[0m");
 }
 
-TEST_F(QuoteOnTerminal, EnterTypedWhileTheFileIsReadAnswersAtOnce) {
+// An Enter typed before the question was there to read is no answer to it;
+// one typed after it is.
+TEST_F(QuoteOnTerminal, EnterTypedBeforeTheQuestionDoesNotAnswerIt) {
   PtySession session(program, options("\r"));
+  ASSERT_TRUE(session.waitForOutput(question)) << session.output();
+  EXPECT_FALSE(session.waitForOutput("Writing", 300)) << "the early Enter answered";
+  EXPECT_EQ(readFile(dir.file("msg.txt")), sampleMessage());
+  session.type("\r");
   ASSERT_TRUE(session.waitForOutput("Writing Message Information ")) << session.output();
   EXPECT_EQ(session.waitForExit(), 0);
   EXPECT_EQ(readFile(dir.file("msg.txt")), quotedForm(sampleMessage()));
@@ -112,6 +122,48 @@ TEST_F(QuoteOnTerminal, TerminatedAtTheQuestionLeavesFileAndTerminalAsTheyWere) 
   EXPECT_TRUE(sameSettings(session.settings(), session.settingsAtStart()));
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"msg.txt"});
 }
+
+struct EscCase {
+  const char* name;
+  std::vector<std::string> writes;  // typed 5 ms apart
+};
+
+void PrintTo(const EscCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class EscWithAnotherKey : public ::testing::TestWithParam<EscCase> {};
+
+// Esc typed at once with another key, or followed by bytes that no key
+// sequence goes on with, is Esc: the run ends and the Enter typed after
+// it, which would rewrite the file at a question still asked, is left.
+TEST_P(EscWithAnotherKey, LeavesTheFileAlone) {
+  TempDir dir;
+  writeFile(dir.file("msg.txt"), sampleMessage());
+  PtySession session(program, {.args = {"msg.txt"}, .directory = dir.path()});
+  ASSERT_TRUE(session.waitForOutput(question)) << session.output();
+  for (const std::string& bytes : GetParam().writes) {
+    session.type(bytes);
+    usleep(5'000);
+  }
+  session.type("\r");
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_EQ(readFile(dir.file("msg.txt")), sampleMessage());
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"msg.txt"});
+  EXPECT_EQ(session.output().find("Writing"), std::string::npos) << session.output();
+  EXPECT_TRUE(sameSettings(session.settings(), session.settingsAtStart()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EscWithAnotherKey,
+                         ::testing::Values(EscCase{"EscAndALetterInOneWrite",
+                                                   {"\x1b"
+                                                    "e"}},
+                                           EscCase{"EscThenALetter5msLater", {"\x1b", "e"}},
+                                           EscCase{"CsiAndALetterOfNoKey", {"\x1b[x"}},
+                                           EscCase{"Ss3AndALetterOfNoKey", {"\x1bOz"}},
+                                           EscCase{"CsiBrokenOffByTheEnter", {"\x1b[1"}},
+                                           EscCase{"AltX", {"\x1bx"}}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct NameCase {
   const char* name;
@@ -180,8 +232,9 @@ TEST(Utf8MessageOnTerminal, ShowsWhatACodePage437MessageShows) {
     PtyOptions o;
     o.args = {"msg.txt"};
     o.directory = dir.path();
-    o.typedAhead = "\r";
     PtySession session(program, o);
+    EXPECT_TRUE(session.waitForOutput(question)) << session.output();
+    session.type("\r");
     EXPECT_EQ(session.waitForExit(), 0) << session.output();
     shown[k] = session.output();
     quoted[k] = readFile(dir.file("msg.txt"));

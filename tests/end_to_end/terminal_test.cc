@@ -17,7 +17,8 @@ namespace kelvndr::testing {
 namespace {
 
 const std::string probe = KELVNDR_KEY_PROBE;
-const std::string colourOn = "\x1b[0;37;40m";
+// The program's light grey on black are the terminal's own colours.
+const std::string colourOn = "\x1b[0m";
 const std::string colourOff = "\x1b[0m";
 const std::string ready = "Ready\r\r\n";
 
@@ -347,6 +348,8 @@ TEST(Terminal, KelvndrPutsTheTerminalBack) {
   EXPECT_EQ(session.waitForExit(), 0);
   EXPECT_TRUE(sameSettings(session.settings(), session.settingsAtStart()));
   EXPECT_NE(session.output().find(colourOn), std::string::npos);
+  EXPECT_EQ(session.output().find("40m"), std::string::npos) << "a black background forced";
+  EXPECT_EQ(session.output().find("\x1b[0;"), std::string::npos) << "a colour forced";
 }
 
 // The program starts with SIGPIPE at its default action; were it not

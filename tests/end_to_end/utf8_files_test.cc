@@ -69,7 +69,7 @@ const std::vector<std::string> latinIntros = {
 };
 const std::string latinCrLf = joined(message(latinDate, latinFrom, latinSubject, body), "\r\n");
 
-const std::string wide28 = repeated("中", 14);
+const std::string wide28 = repeatedText("中", 14);
 
 const QuoteCase quoteCases[] = {
     {"AccentedLatinFields", latinCrLf, true, "\r\n", latinIntros, boxed, 12},
@@ -139,6 +139,16 @@ const QuoteCase quoteCases[] = {
       blanks(32) + "Ann Lee Wrote :"},
      {"Hi,", "bye"},
      10},
+    // The same with LF line ends, as a Linux editor saves it: a UTF-8 file.
+    {"AsciiOnlyLfFileIsUtf8",
+     joined(message("Date: 12-22-26", "From: Ann Lee", "Subj: re: lunch", {"Hi,", "bye", "end"}),
+            "\n"),
+     true,
+     "\n",
+     {blanks(24) + "In A Message Written On 12-22-26", blanks(29) + "Regarding (RE: LUNCH)",
+      blanks(32) + "Ann Lee Wrote :"},
+     {"Hi,", "bye"},
+     10},
     // One byte that is not UTF-8: code page 437 rules, fields by bytes, the
     // subject's a to z upper-cased, the lines centred by their bytes.
     {"OneMalformedSequenceIsCodePage437",
@@ -193,6 +203,11 @@ void expectRefusedTheSecondTime(const std::string& original) {
 
 TEST(Utf8Refusal, AUtf8FileQuotedOnceIsRefused) {
   expectRefusedTheSecondTime(latinCrLf);
+}
+
+TEST(Utf8Refusal, AnAsciiLfFileQuotedOnceIsRefused) {
+  expectRefusedTheSecondTime(
+      joined(message("Date: 12-22-26", "From: Ann Lee", "Subj: re: lunch", {"Hi,", "end"}), "\n"));
 }
 
 TEST(Utf8Refusal, ACodePage437FileQuotedOnceIsStillRefused) {
@@ -301,6 +316,27 @@ const StampCase stampCases[] = {
      "\xaf\xaf",
      "JOS\x82 \x82 ? ?",
      13},
+    // ASCII with LF line ends: a UTF-8 file.
+    {"AsciiLfFile",
+     "Just ASCII text\nand more\n",
+     true,
+     {"+josé"},
+     "LC_ALL=C.UTF-8",
+     "\n",
+     "««",
+     "»»",
+     "JOSÉ",
+     16},
+    {"EmptyFile",
+     "",
+     true,
+     {"+josé"},
+     "LC_ALL=C.UTF-8",
+     "\r\n",
+     "\xae\xae",
+     "\xaf\xaf",
+     "JOS\x82",
+     16},
     {"NewFile",
      "",
      false,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelvndr::testing {
@@ -19,27 +20,38 @@ inline const std::string boxTop = std::string(20, ' ') + "\xc9" + std::string(38
 inline const std::string boxBottom =
     std::string(20, ' ') + "\xc8" + std::string(38, '\xcd') + "\xbc";
 
-inline std::string repeated(const std::string& s, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += s;
-  return out;
-}
-
 inline std::string blanks(int count) {
   return std::string(static_cast<std::size_t>(count), ' ');
 }
-
-// The marker and the borders in UTF-8: in a UTF-8 file, and in every file
-// of another kind than the capture.
-inline const std::string utf8Marker = blanks(29) + "▐▒▌ Kelvander 1.0 ▐▒▌";
-inline const std::string utf8BoxTop = blanks(20) + "╔" + repeated("═", 38) + "╗";
-inline const std::string utf8BoxBottom = blanks(20) + "╚" + repeated("═", 38) + "╝";
 
 // The lines, each followed by `lineEnd`.
 inline std::string joined(const std::vector<std::string>& lines, const std::string& lineEnd) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + lineEnd;
   return bytes;
+}
+
+// The same in a UTF-8 file: each code page 437 character as the one it
+// stands for.
+inline std::string repeatedText(const std::string& s, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += s;
+  return out;
+}
+inline const std::string utf8Marker = std::string(29, ' ') + "▐▒▌ Kelvander 1.0 ▐▒▌";
+inline const std::string utf8BoxTop = std::string(20, ' ') + "╔" + repeatedText("═", 38) + "╗";
+inline const std::string utf8BoxBottom = std::string(20, ' ') + "╚" + repeatedText("═", 38) + "╝";
+
+// A quoted file of ASCII text with its frame (the marker and the box's
+// borders) in UTF-8, as a UTF-8 file has it.
+inline std::string withUtf8Frame(std::string quoted) {
+  const std::pair<const std::string*, const std::string*> frame[] = {
+      {&marker, &utf8Marker}, {&boxTop, &utf8BoxTop}, {&boxBottom, &utf8BoxBottom}};
+  for (const auto& [cp437, utf8] : frame) {
+    const std::size_t at = quoted.find(*cp437);
+    if (at != std::string::npos) quoted.replace(at, cp437->size(), *utf8);
+  }
+  return quoted;
 }
 
 inline constexpr char usageText[] =
@@ -51,6 +63,20 @@ inline constexpr char usageText[] =
     "KELVNDR [filename][+][your name] For Name, Time And Date Stamp\r\n"
     "---\r\n"
     "Kelvander 1.0 Should Be Used Within A Batch File. Consult Kelvndr.Doc\r\n";
+
+// What --help prints: the usage text with LF line ends, then the options
+// and where the manual is.
+inline constexpr char helpText[] =
+    "\n"
+    "Please State Reply Message In Command line.\n"
+    "---\n"
+    "KELVNDR [filename] For Quoting\n"
+    "--- or ---\n"
+    "KELVNDR [filename][+][your name] For Name, Time And Date Stamp\n"
+    "---\n"
+    "Kelvander 1.0 Should Be Used Within A Batch File. Consult Kelvndr.Doc\n"
+    "Usage: kelvndr FILE [+NAME] | kelvndr --help | kelvndr --version\n"
+    "See kelvndr(1) and /usr/share/doc/kelvndr/KELVNDR.DOC.\n";
 
 // The error trap's report on redirected output, from its message on.
 inline std::string errorReport(int number) {

@@ -50,13 +50,21 @@ inline std::string quotedForm(const std::string& bytes) {
   return rewriteOf(bytes).file;
 }
 
+// A stamp's guillemets, in code page 437 and in UTF-8.
+struct Guillemets {
+  std::string left, right;
+};
+inline const Guillemets cp437Guillemets = {"\xae\xae", "\xaf\xaf"};
+inline const Guillemets utf8Guillemets = {"««", "»»"};
+
 // The stamp lines appended, each after its empty line, with `end` as the
 // line end; the names they carry, in order.
-inline std::vector<std::string> stampedNames(const std::string& appended, const std::string& end) {
-  const std::regex stamp(end +
-                         " *\xae\xae Written by (\\S*) on \\d\\d-\\d\\d-\\d{4} at "
-                         "\\d\\d:\\d\\d:\\d\\d \xaf\xaf" +
-                         end);
+inline std::vector<std::string> stampedNames(const std::string& appended, const std::string& end,
+                                             const Guillemets& marks = cp437Guillemets) {
+  const std::regex stamp(end + " *" + marks.left +
+                         " Written by (\\S*) on \\d\\d-\\d\\d-\\d{4} at "
+                         "\\d\\d:\\d\\d:\\d\\d " +
+                         marks.right + end);
   std::vector<std::string> names;
   std::size_t expectedAt = 0;
   for (auto m = std::sregex_iterator(appended.begin(), appended.end(), stamp);

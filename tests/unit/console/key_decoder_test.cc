@@ -189,6 +189,74 @@ TEST(DecodeKeyTest, SequenceArrivingInPiecesIsOneKey) {
   EXPECT_EQ(d.key, scan(94));
 }
 
+struct EscFirstCase {
+  const char* name;
+  std::string bytes;
+  bool moreMayFollow;
+  bool escFirst;
+};
+
+void PrintTo(const EscFirstCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class EscFirstTest : public ::testing::TestWithParam<EscFirstCase> {};
+
+// Whether the bytes begin with the Esc key itself, which a question takes as
+// Esc, or are a whole key sequence, whatever its key text.
+TEST_P(EscFirstTest, TellsTheEscKeyFromAKeySequence) {
+  const EscFirstCase& c = GetParam();
+  const Decoded d = decodeKey(reinterpret_cast<const unsigned char*>(c.bytes.data()),
+                              c.bytes.size(), c.moreMayFollow);
+  EXPECT_NE(d.status, DecodeStatus::incomplete);
+  EXPECT_EQ(d.escFirst, c.escFirst);
+}
+
+const EscFirstCase escFirstCases[] = {
+    {"LoneEsc", "\x1b", false, true},
+    {"EscThenLetter",
+     "\x1b"
+     "e",
+     true, true},
+    {"EscThenCapital",
+     "\x1b"
+     "E",
+     true, true},
+    {"EscThenDigit",
+     "\x1b"
+     "1",
+     true, true},
+    {"EscThenPunctuation", "\x1b,", true, true},
+    {"EscThenEnter", "\x1b\r", true, true},
+    {"EscThenUtf8Letter", "\x1b\xc3\xa9", true, true},
+    {"EscThenEscAfterDelay", "\x1b\x1b", false, true},
+    {"EscThenO", "\x1bO", false, true},
+    {"CsiCutOff", "\x1b[", false, true},
+    {"CsiThenLetterOfNoKey", "\x1b[x", true, true},
+    {"Ss3ThenLetterOfNoKey", "\x1bOz", true, true},
+    {"CsiBrokenByEnter", "\x1b[1\r", true, true},
+    {"CsiNumberOfNoKey", "\x1b[99~", true, true},
+    {"CsiPrivateMarker", "\x1b[<0;3;4M", true, true},
+    {"CsiFinalOfNoKey", "\x1b[1;5Y", true, true},
+    {"ConsoleFunctionOfNoKey", "\x1b[[x", true, true},
+    {"RxvtAltPrefixThenNoKey", "\x1b\x1b[x", true, true},
+    {"Up", "\x1b[A", true, false},
+    {"F1", "\x1bOP", true, false},
+    {"F5", "\x1b[15~", true, false},
+    {"CtrlLeft", "\x1b[1;5D", true, false},
+    {"KeypadEnter", "\x1bOM", true, false},
+    // Whole key sequences of keys the old keyboard had no code for.
+    {"F11", "\x1b[23~", true, false},
+    {"CtrlUp", "\x1b[1;5A", true, false},
+    {"KeypadFive", "\x1b[E", true, false},
+    {"KeypadFiveConsole", "\x1b[G", true, false},
+    {"AltUpRxvt", "\x1b\x1b[A", true, false},
+    {"Letter", "e", true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, EscFirstTest, ::testing::ValuesIn(escFirstCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 struct Utf8Case {
   const char* name;
   std::string bytes;

@@ -29,7 +29,6 @@ TEST_F(LineFilesTest, BadNamesRaiseTheirNumbersInEveryMode) {
   const NameCase cases[] = {
       {"MSG*.TXT", 64},
       {"MSG?", 64},
-      {"A+B", 64},
       {"A\tB", 64},
       {"1:FOO", 64},
       {"A\x1f"
@@ -55,8 +54,8 @@ TEST_F(LineFilesTest, BadNamesRaiseTheirNumbersInEveryMode) {
 // Characters that Linux names hold like any other: each one read, rewritten
 // and appended to under its own name.
 TEST_F(LineFilesTest, ShellAndPunctuationCharactersAreOrdinaryInNames) {
-  const std::string names[] = {"A,B", "A;B", "A=B",  "[A]", "A<B",
-                               "A>B", "A|B", "A\"B", "AB:", "RE:LUNCH"};
+  const std::string names[] = {"A,B", "A;B",  "A=B", "[A]",      "A<B", "A>B",
+                               "A|B", "A\"B", "AB:", "RE:LUNCH", "A+B"};
   for (const std::string& name : names) {
     SCOPED_TRACE("name \"" + name + "\"");
     writeFile(name, "old\r\n");

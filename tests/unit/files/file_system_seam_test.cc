@@ -229,5 +229,42 @@ TEST_F(SeamTest, AFailedAppendKeepsTheFileItMadeOnceAnotherRunHasStampedIt) {
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"REPLY.MSG"});
 }
 
+int waitsBegun = 0;
+int waitsEnded = 0;
+int waitsNoticed = 0;
+
+// What the program does while a lock is awaited lets the user end or stop
+// the run, so it is on from the first refusal until the wait is over, with
+// the lock or without it, and never when the lock is had at once.
+TEST_F(SeamTest, TheHooksOfALockWaitAreOnOnlyWhileALockIsAwaited) {
+  struct Case {
+    const char* name;
+    int refusals;  // of the first tries to lock
+    int waitMilliseconds;
+    int error;
+    int waits;  // begun, and ended as often
+  };
+  const Case cases[] = {
+      {"HadAtOnce", 0, 1500, 0, 0},
+      {"HadAfterTwoRefusals", 2, 1500, 0, 1},
+      {"NotHadInTime", 1, 0, 70, 1},
+  };
+  const LockWaitHooks hooks{[]() noexcept { ++waitsBegun; }, []() noexcept { ++waitsEnded; },
+                            []() noexcept { ++waitsNoticed; }};
+  for (const Case& c : cases) {
+    writeFile("MSG.TXT", "old\r\n");
+    FailingFileSystem fs;
+    for (int n = 1; n <= c.refusals; ++n) fs.alsoFail(Call::tryLock, n, EWOULDBLOCK);
+    waitsBegun = waitsEnded = waitsNoticed = 0;
+    LineFiles through(FileAccess{fs, c.waitMilliseconds, hooks});
+    EXPECT_EQ(errorRaisedBy([&] { readAll(through, "MSG.TXT"); }), c.error) << c.name;
+    through.abandonAllFiles();
+    EXPECT_EQ(waitsBegun, c.waits) << c.name;
+    EXPECT_EQ(waitsEnded, c.waits) << c.name;
+    EXPECT_EQ(waitsNoticed, 0) << c.name << ": said in less than half a second";
+    EXPECT_EQ(readFile("MSG.TXT"), "old\r\n");
+  }
+}
+
 }  // namespace
 }  // namespace kelvndr

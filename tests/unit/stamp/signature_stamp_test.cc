@@ -94,10 +94,11 @@ TEST_F(StampText, StampModeAppendsTheTwoLinesInProcess) {
   runStampMode(files, {.fileName = "REPLY.MSG", .typedFileName = "reply.msg", .userName = "ME"});
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"reply.msg"});
   EXPECT_EQ(testing::readFile("reply.msg"), "\r\n" + stamp + "\r\n");
-  // An LF file gets LF line ends.
-  testing::writeFile("lf.msg", "text\n");
+  // An LF file gets LF line ends (a code page 437 one: an ASCII one would
+  // be UTF-8).
+  testing::writeFile("lf.msg", "caf\x82\n");
   runStampMode(files, {.fileName = "LF.MSG", .typedFileName = "LF.MSG", .userName = "ME"});
-  EXPECT_EQ(testing::readFile("lf.msg"), "text\n\n" + stamp + "\n");
+  EXPECT_EQ(testing::readFile("lf.msg"), "caf\x82\n\n" + stamp + "\n");
 }
 
 }  // namespace
