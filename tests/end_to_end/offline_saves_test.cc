@@ -293,5 +293,24 @@ TEST_P(OfflineSaveLookAlike, IsReadAsACapture) {
 INSTANTIATE_TEST_SUITE_P(Files, OfflineSaveLookAlike, ::testing::ValuesIn(lookAlikes),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// A saved e-mail is still read by its own reader: its header block is no
+// record header.
+TEST(OfflineSaveReader, LeavesASavedEmailToItsOwnReader) {
+  TempDir dir;
+  writeFile(dir.file("msg.txt"),
+            joined({"From: Ann Lee <ann@example.org>", "Date: Fri, 18 Dec 2026 21:47:03 +0000",
+                    "Subject: winter swap meet", "", "Hello all,", "see you."},
+                   "\n"));
+  const ProgramRun run = runKelvndr({.args = {"msg.txt"}, .input = "\r", .directory = dir.path()});
+  EXPECT_EQ(readFile(dir.file("msg.txt")),
+            quotedFile(utf8Frame,
+                       {blanks(20) + "In A Message Written On 12-18-2026 21:47",  // 40
+                        blanks(26) + "Regarding (WINTER SWAP MEET)",              // 28
+                        blanks(32) + "Ann Lee Wrote :"},                          // 15
+                       {"Hello all,", "see you."}, "\n"));
+  EXPECT_EQ(run.output, consoleOutput(6, 3));
+  EXPECT_EQ(run.exitStatus, 0);
+}
+
 }  // namespace
 }  // namespace kelvndr::testing
