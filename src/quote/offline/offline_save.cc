@@ -1,8 +1,10 @@
 #include "quote/offline/offline_save.h"
 
 #include <deque>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/errors.h"
