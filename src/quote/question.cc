@@ -19,11 +19,12 @@ constexpr int keyPollMilliseconds = 100;
 
 bool userGoesOn() {
   printLine(Text());
-  askQuestion("Press [Enter] To Continue Or [Esc] to Abort");
-  // The question is on the screen before the wait for its answer, and only
-  // a key typed after that answers it.
-  flushConsole();
+  // Only a key typed once the question is on the screen answers it: what was
+  // typed before goes just before the question is shown, so that a key typed
+  // the moment it appears is not lost with them.
   discardKeysTypedBeforeQuestion();
+  askQuestion("Press [Enter] To Continue Or [Esc] to Abort");
+  flushConsole();
   for (;;) {
     const std::optional<Text> key = readAnswerKey();
     const bool answered =

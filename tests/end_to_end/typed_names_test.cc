@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                       .files = {"--help"},
                       .args = {"--help"},
                       .status = 0,
-                      .output = withLineFeedsOnly(usageText)},
+                      .output = helpText},
         TypedNameCase{.name = "FileCalledHelpAfterDashDash",
                       .files = {"--help"},
                       .args = {"--", "--help"},
