@@ -17,17 +17,15 @@ inline constexpr int messageFile = 1;
 
 // Reads the message file named `name` into `store`, showing the banner and
 // a dot a line; gives the state of the file that was read. A name that the
-// rules find may be given as the command tail and as typed. It is
-// openMessage, then readCaptureLines.
+// rules find may be given as the command tail and as typed.
 FileSnapshot readMessage(LineFiles& files, const GivenName& name, LineStore& store);
 FileSnapshot readMessage(LineFiles& files, const Text& fileName, const Text& typedName,
                          LineStore& store);
 
-// Opens the message file and reads its bytes, showing the banner and the
-// start of the reading line.
+// readMessage in two steps. openMessage opens the file and reads its bytes,
+// showing the banner and the start of the reading line; readCaptureLines
+// puts a capture's lines into `store`, a dot each, and ends the line.
 FileSnapshot openMessage(LineFiles& files, const GivenName& name);
-
-// The lines of a capture into `store`, a dot each, and the reading line's end.
 void readCaptureLines(LineFiles& files, const FileSnapshot& snapshot, LineStore& store);
 
 // The reading of a file of another kind (quote/message_kinds.h): a dot for

@@ -13,7 +13,9 @@ namespace kelvndr {
 // Quote mode for the file named `name` (the command tail, as the console
 // shows it, and as typed): read, refuse or ask, rewrite on Enter. A file
 // that begins with a UTF-16 or UTF-32 byte order mark is refused (65)
-// once it has been read, before the question.
+// once it has been read, before the question. A file of another kind than
+// the capture (quote/message_kinds.h) is read by its reader: refused (65)
+// at the same point, or quoted from its fields and box lines.
 void runQuoteMode(LineFiles& files, const GivenName& name);
 void runQuoteMode(LineFiles& files, const Text& fileName, const Text& typedName);
 

@@ -61,12 +61,28 @@ bool isBase64(std::string_view text) {
   return padding <= 2;
 }
 
+bool isHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// Q encoding: each '=' followed by two hex digits. libetpan drops what
+// follows a bad one.
+bool isQEncoded(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '=') continue;
+    if (i + 2 >= text.size() || !isHexDigit(text[i + 1]) || !isHexDigit(text[i + 2])) return false;
+    i += 2;
+  }
+  return true;
+}
+
 // Whether libetpan may be given the word: its set is known to ICU (a
-// language after '*', as RFC 2231 has it, aside) and base64 is base64.
+// language after '*', as RFC 2231 has it, aside), and its text is base64
+// or Q encoding as the word says.
 bool decodable(const EncodedWord& w) {
   std::string charset(w.charset.substr(0, w.charset.find('*')));
   if (!utf8FromCharset("", charset.c_str())) return false;
-  return w.encoding == 'q' || isBase64(w.text);
+  return w.encoding == 'q' ? isQEncoded(w.text) : isBase64(w.text);
 }
 
 std::optional<std::string> libetpanDecoded(std::string_view word) {

@@ -20,9 +20,12 @@ struct DecodedFree {
 };
 
 bool isPlainText(const mailmime_content* content) {
-  // No Content-Type, or one that libetpan could not read: text/plain.
+  // No Content-Type: text/plain. libetpan reads one it cannot read whole as
+  // text/plain too, but one of a type alone ("text") as TYPE/unknown: that
+  // is text/plain as well.
   if (content == nullptr || content->ct_type == nullptr) return true;
   const mailmime_type* type = content->ct_type;
+  if (content->ct_subtype != nullptr && equalsNoCase(content->ct_subtype, "unknown")) return true;
   return type->tp_type == MAILMIME_TYPE_DISCRETE_TYPE &&
          type->tp_data.tp_discrete_type->dt_type == MAILMIME_DISCRETE_TYPE_TEXT &&
          content->ct_subtype != nullptr && equalsNoCase(content->ct_subtype, "plain");

@@ -64,8 +64,10 @@ Text dateOf(const EmailHeader& h) {
 }
 
 // The first mailbox's display name or address; nothing when the value is
-// not a mailbox list, or libetpan reads an address without '@' (it joins
-// "Margaret Okafor" into one).
+// not a mailbox list. libetpan joins words that are no address into one
+// ("Margaret Okafor at example.org @ home" into
+// "MargaretOkaforatexample.org@home"): an address that does not stand in
+// the value as written, or has no '@', is none.
 std::optional<std::string> mailboxName(const std::string& value) {
   if (!commentsNestWithinBound(value)) return std::nullopt;
   std::size_t index = 0;
@@ -84,8 +86,9 @@ std::optional<std::string> mailboxName(const std::string& value) {
     std::string name = decodedPhrase(mailbox->mb_display_name);
     if (name.find_first_not_of(' ') != std::string::npos) return name;
   }
-  if (mailbox->mb_addr_spec == nullptr ||
-      std::string_view(mailbox->mb_addr_spec).find('@') == std::string_view::npos)
+  if (mailbox->mb_addr_spec == nullptr) return std::nullopt;
+  const std::string_view address(mailbox->mb_addr_spec);
+  if (address.find('@') == std::string_view::npos || value.find(address) == std::string::npos)
     return std::nullopt;
   return utf8Mended(mailbox->mb_addr_spec);
 }

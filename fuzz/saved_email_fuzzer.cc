@@ -1,0 +1,60 @@
+// The saved e-mail reader on arbitrary file bytes: it declines, refuses or
+// gives fields and box lines, in linear time and without a fault, and what
+// it gives is what the intro lines and the box may hold: well-formed UTF-8
+// without controls in fields within their columns, lines without line ends.
+
+#include <cstdint>
+#include <string_view>
+#include <variant>
+
+#include "fuzz_support.h"
+#include "quote/email/saved_email.h"
+#include "text/charsets.h"
+#include "text/utf8_text.h"
+
+using kelvndr::Text;
+
+namespace {
+
+bool hasControl(std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 32 || c == 127) return true;
+    if (c == 0xc2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) <= 0x9f)
+      return true;
+  }
+  return false;
+}
+
+void checkField(const Text& field, int columns) {
+  if (!kelvndr::isWellFormedUtf8(field)) kelvndr::fuzzing::fail("a field is not UTF-8", __LINE__);
+  if (hasControl(field)) kelvndr::fuzzing::fail("a field holds a control", __LINE__);
+  if (kelvndr::textColumns(field) > columns)
+    kelvndr::fuzzing::fail("a field is too wide", __LINE__);
+  if (!field.empty() && (field.front() == ' ' || field.back() == ' '))
+    kelvndr::fuzzing::fail("a field is not trimmed", __LINE__);
+  if (field.find("  ") != Text::npos) kelvndr::fuzzing::fail("a field holds two blanks", __LINE__);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const kelvndr::KindReading reading = kelvndr::readSavedEmail(bytes);
+  const auto* message = std::get_if<kelvndr::BoxedMessage>(&reading);
+  if (message == nullptr) return 0;
+  if (message->fields.encoding != kelvndr::Encoding::utf8)
+    kelvndr::fuzzing::fail("the fields are not UTF-8", __LINE__);
+  checkField(message->fields.date, 55);
+  checkField(message->fields.author, 71);
+  checkField(message->fields.subject, 67);
+  for (const Text& line : message->lines) {
+    if (!kelvndr::isWellFormedUtf8(line)) kelvndr::fuzzing::fail("a line is not UTF-8", __LINE__);
+    if (line.find('\n') != Text::npos || line.find('\0') != Text::npos)
+      kelvndr::fuzzing::fail("a line holds a LF or a NUL", __LINE__);
+  }
+  if (!message->lines.empty() && (message->lines.front().find_first_not_of(" \t") == Text::npos ||
+                                  message->lines.back().find_first_not_of(" \t") == Text::npos))
+    kelvndr::fuzzing::fail("blank lines at an end of the box", __LINE__);
+  return 0;
+}
