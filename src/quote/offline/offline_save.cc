@@ -38,26 +38,40 @@ bool mayBeginRecord(std::string_view data) {
   return at >= saveRuleLength && (at == data.size() || data[at] == '\r' || data[at] == '\n');
 }
 
-// The save's lines in UTF-8: views into its text, or, for a line that held
-// a NUL, into a copy without it. They cost what a captured message's lines
-// would cost in the line store, within the same bound.
+// The data as UTF-8 from Latin-1.
+std::string utf8FromLatin1(std::string_view data) {
+  std::optional<std::string> text = utf8FromCharset(data, "ISO-8859-1");
+  // ICU's Latin-1 converter is built in: only a lack of memory keeps it
+  // from opening.
+  if (!text) raiseError(ErrorNumber::outOfStringSpace);
+  return std::move(*text);
+}
+
+// The save's lines in UTF-8: views into its data when that is well-formed
+// UTF-8, into its data converted from Latin-1 otherwise, or, for a line
+// that held a NUL, into a copy without it. They cost what a captured
+// message's lines would cost in the line store, within the same bound.
 class SaveLines {
  public:
-  explicit SaveLines(std::string text) : text_(std::move(text)) {
-    const LineEnds ends = lineEndsOf(text_);
-    const bool holdsNul = text_.find('\0') != std::string::npos;
+  explicit SaveLines(std::string_view data) {
+    std::string_view text = data;
+    if (!isWellFormedUtf8(data)) {
+      converted_ = utf8FromLatin1(data);
+      text = converted_;
+    }
+    const bool holdsNul = text.find('\0') != std::string_view::npos;
     std::size_t budgetUsed = 0;
-    LineCursor cursor(text_, ends, holdsNul);
+    LineCursor cursor(text, lineEndsOf(text), holdsNul);
     while (!cursor.atEnd()) {
       const LineSpan span = cursor.next();
       budgetUsed += span.end - span.begin + lineOverhead;
       if (budgetUsed > lineStoreBudget) raiseError(ErrorNumber::outOfStringSpace);
       if (span.hasNul) {
         std::string& copy = copies_.emplace_back();
-        appendWithoutNuls(text_, span, copy);
+        appendWithoutNuls(text, span, copy);
         lines_.push_back(copy);
       } else {
-        lines_.push_back(std::string_view(text_).substr(span.begin, span.end - span.begin));
+        lines_.push_back(text.substr(span.begin, span.end - span.begin));
       }
     }
   }
@@ -67,21 +81,10 @@ class SaveLines {
   std::span<const std::string_view> lines() const { return lines_; }
 
  private:
-  std::string text_;
+  std::string converted_;
   std::deque<std::string> copies_;
   std::vector<std::string_view> lines_;
 };
-
-// The data as UTF-8: as it is when it is well-formed UTF-8, from Latin-1
-// otherwise.
-std::string utf8Text(std::string_view data) {
-  if (isWellFormedUtf8(data)) return std::string(data);
-  std::optional<std::string> text = utf8FromCharset(data, "ISO-8859-1");
-  // ICU's Latin-1 converter is built in: only a lack of memory keeps it
-  // from opening.
-  if (!text) raiseError(ErrorNumber::outOfStringSpace);
-  return std::move(*text);
-}
 
 // A value with its control characters (C0, DEL and C1: U+0080 to U+009F)
 // as blanks and no blanks at either end.
@@ -134,7 +137,7 @@ KindReading readOfflineSave(std::string_view fileBytes) {
   if (data.starts_with(byteOrderMark)) data.remove_prefix(byteOrderMark.size());
   if (!mayBeginRecord(data)) return NotThisKind{};
 
-  const SaveLines save(utf8Text(data));
+  const SaveLines save(data);
   const std::span<const std::string_view> lines = save.lines();
   const std::optional<std::size_t> headerEnd = recordHeaderEnd(lines, 0);
   if (!headerEnd) return NotThisKind{};
