@@ -11,6 +11,7 @@
 
 #include "app/error_trap.h"
 #include "base/text.h"
+#include "copy_steps.h"
 #include "files/line_files.h"
 #include "fuzz_support.h"
 #include "quote/capture_header.h"
@@ -105,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(kelvndr::encodingOf(utf8Fields.subject + "\xc3\xa9") == kelvndr::Encoding::utf8);
   }
 
-  const std::vector<int> steps = kelvndr::copySteps(store);
+  const std::vector<int> steps = kelvndr::testing::copySteps(store);
   const int firstPass = kelvndr::half(n - firstMessageLine);
   // Both passes: M steps, then the counter from M + 1 to N.
   const int mostSteps = (firstPass > 0 ? firstPass : 0) + (n - firstPass);

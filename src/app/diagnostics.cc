@@ -5,6 +5,7 @@
 
 #include "app/name_quoting.h"
 #include "base/text.h"
+#include "console/console.h"
 #include "platform/descriptor_io.h"
 #include "platform/error_texts.h"
 #include "platform/terminal.h"
@@ -102,7 +103,9 @@ void noticeLockWait() noexcept {
   try {
     if (waitingSaid || !fileOfTheRun || !isTerminal(stderrFd)) return;
     waitingSaid = true;
-    writeToStandardError("Waiting For " + shownFileName() + " (Another Program Has It)\n");
+    const Text line = "Waiting For " + shownFileName() + " (Another Program Has It)\n";
+    showOnStandardErrorAgainAfterStops(line);
+    writeToStandardError(line);
   } catch (...) {
     // A word that cannot be made is not said; the wait goes on.
   }

@@ -32,7 +32,7 @@ void writeDiagnostic(int number, int cause, Circumstance circumstance);
 
 // What the file layer calls when a lock has not come within about half a
 // second: the waiting line, once in a run, when standard error is a
-// terminal.
+// terminal, and again after each stop while the wait goes on.
 void noticeLockWait() noexcept;
 
 }  // namespace kelvndr

@@ -12,6 +12,17 @@
 
 namespace kelvndr {
 
+namespace {
+
+// Once a lock wait is over, Ctrl-C and Ctrl-Z are keys again, and a
+// continue no longer says what was waited on.
+void lockWaitEnds() noexcept {
+  signalKeysRest();
+  questionAnswered();
+}
+
+}  // namespace
+
 void runKelvndr(int argc, const char* const* argv, int lockWaitMilliseconds) {
   guardStandardDescriptors();
   const ConsoleInput input = startConsole();
@@ -19,7 +30,7 @@ void runKelvndr(int argc, const char* const* argv, int lockWaitMilliseconds) {
   setLockWaitOfTheRun(lockWaitMilliseconds);
   // While a lock is awaited the user can still end or stop the run with
   // the keys a shell's program takes, and hears why nothing happens.
-  const LockWaitHooks lockWait{signalKeysAct, signalKeysRest, noticeLockWait};
+  const LockWaitHooks lockWait{signalKeysAct, lockWaitEnds, noticeLockWait};
   LineFiles files(FileAccess{host::realFileSystem(), lockWaitMilliseconds, lockWait});
   // The body takes one reference: std::function keeps a callable that small
   // in place, with no heap allocation.

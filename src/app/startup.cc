@@ -25,7 +25,7 @@ constexpr const char* usageLines[] = {
 
 // --help adds, after the usage text, the options and where the manual is.
 constexpr const char* helpLines[] = {
-    "Usage: kelvndr FILE [+NAME] | kelvndr --help | kelvndr --version",
+    "Usage: kelvndr [--] FILE [+NAME] | kelvndr --help | kelvndr --version",
     "See kelvndr(1) and /usr/share/doc/kelvndr/KELVNDR.DOC.",
 };
 
@@ -103,21 +103,21 @@ ModeChoice chooseMode(std::span<const Text> args,
                       const std::function<bool(const Text&)>& existsExactly) {
   ModeChoice choice;
   const Text raw = rawTailOf(args);
-  choice.tail = commandTailOf(raw);
+  const Text tail = commandTailOf(raw);
   if (args.size() == 1 && existsExactly(args[0])) {
     choice.mode = Mode::quote;
-    choice.file = GivenName{choice.tail, args[0], true};
+    choice.file = GivenName{tail, args[0], true};
     choice.shownName = args[0];
     return choice;
   }
   if (choseExactStamp(args, raw, existsExactly, choice)) return choice;
-  if (choice.tail.empty()) return choice;
+  if (tail.empty()) return choice;
 
   const Text typed = commandTailOf(raw, false);
-  const int plus = plusPosition(choice.tail);
+  const int plus = plusPosition(tail);
   if (plus == 0) {
     choice.mode = Mode::quote;
-    choice.file = GivenName{choice.tail, typed};
+    choice.file = GivenName{tail, typed};
     choice.shownName = raw;
     return choice;
   }
@@ -126,8 +126,8 @@ ModeChoice chooseMode(std::span<const Text> args,
   // is opened), so that `reply.msg+john` and `reply.msg +john` stamp the
   // same file, and a '+' first leaves an empty name.
   choice.mode = Mode::stamp;
-  choice.file = GivenName{leftPart(choice.tail, plus - 1), leftPart(typed, plus - 1)};
-  choice.userName = midPart(choice.tail, plus + 1, maxTextLength);
+  choice.file = GivenName{leftPart(tail, plus - 1), leftPart(typed, plus - 1)};
+  choice.userName = midPart(tail, plus + 1, maxTextLength);
   // As typed: the raw tail before the '+', less the blank that joined the
   // arguments before a '+' that begins one.
   const std::size_t tailStart = raw.find_first_not_of(' ');

@@ -35,8 +35,9 @@ enum class Mode { usage, quote, stamp };
 // What the command line asks for.
 struct ModeChoice {
   Mode mode = Mode::usage;
-  Text tail;       // the command tail, which a quote shows as the file's name
-  GivenName file;  // the file to quote or to stamp
+  // The file to quote or to stamp; a quote shows its `name`, the command
+  // tail, as the file's.
+  GivenName file;
   Text shownName;  // the file's name as typed, for a failure's diagnostic
   Text userName;   // a stamp's: what follows its '+', as the command tail has it
 };

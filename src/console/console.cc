@@ -39,7 +39,7 @@ struct ConsoleState {
   bool colourPending = false;  // the current colours are not yet written
   bool colourApplied = false;  // the terminal shows the program's colours
   bool outputFaulted = false;  // a device fault: nothing more goes out
-  bool changeInPlace = false;  // the job's file is changed for good
+  bool jobDone = false;        // the job's file is changed for good
   int column = 1;
 };
 
@@ -50,8 +50,8 @@ ConsoleState console;
 char colourBuffers[2][24];
 int nextColourBuffer = 0;
 
-// The question waited on, as the terminal shows it, for the continue
-// handler to show again.
+// What the program waits on (the question, or the word on a lock), as the
+// terminal shows it, for the continue handler to show again.
 char questionShown[512];
 volatile std::sig_atomic_t questionLength = 0;
 volatile std::sig_atomic_t questionFd = -1;
@@ -89,7 +89,7 @@ void checkWrite(int error) {
   if (error == EIO && !console.outputIsTerminal && !console.outputFaulted) {
     console.outputFaulted = true;
     dropGathered();
-    if (console.changeInPlace) return;
+    if (console.jobDone) return;
     raiseError(ErrorNumber::deviceIoError, Circumstance::consoleOutput, error);
   }
 }
@@ -242,6 +242,17 @@ void writeOutAtFatalSignal() {
   if (terminalLineOpen) writeAll(stdoutFd, "\r\n", 2);
 }
 
+// Kept before it is shown: a stop that comes as soon as the user sees it
+// shows it again on the continue. A text too long to keep is not shown
+// again; the program's own fit.
+void keepToShowAgain(int fd, std::string_view shown) {
+  questionLength = 0;
+  if (shown.size() > sizeof questionShown) return;
+  shown.copy(questionShown, shown.size());
+  questionFd = fd;
+  questionLength = static_cast<std::sig_atomic_t>(shown.size());
+}
+
 void showQuestionAgain() {
   const int fd = questionFd;
   const std::size_t size = static_cast<std::size_t>(questionLength);
@@ -360,14 +371,7 @@ void askQuestion(std::string_view question) {
   }
   if (fd < 0) return;
   const Text shown = shownOnTerminal(question) + "\r\n";
-  // Kept before it is shown: a stop that comes as soon as the user sees it
-  // shows it again on the continue. A question too long to keep is not
-  // shown again; the program's own fits.
-  if (shown.size() <= sizeof questionShown) {
-    shown.copy(questionShown, shown.size());
-    questionFd = fd;
-    questionLength = static_cast<std::sig_atomic_t>(shown.size());
-  }
+  keepToShowAgain(fd, shown);
   if (fd == stderrFd) writeAll(stderrFd, shown.data(), shown.size());
 }
 
@@ -375,17 +379,17 @@ void questionAnswered() {
   questionLength = 0;
 }
 
-void fileChangeIsInPlace() {
-  console.changeInPlace = true;
+void showOnStandardErrorAgainAfterStops(std::string_view line) {
+  keepToShowAgain(stderrFd, line);
+}
+
+void stopFailingOnOutputFaults() {
+  console.jobDone = true;
 }
 
 void flushConsole() {
   showPendingDots();
   if (!console.outputFaulted) checkWrite(writeOutGathered());
-}
-
-bool consoleOutputIsTerminal() {
-  return console.outputIsTerminal;
 }
 
 void setTextColours(int foreground, int background) {

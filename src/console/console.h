@@ -65,18 +65,20 @@ void printPlainLines(std::string_view lines);
 void askQuestion(std::string_view question);
 void questionAnswered();
 
+// For a line written to a terminal on standard error about what the
+// program waits on (a lock): a continue after a stop shows it there again,
+// as it shows a question, until questionAnswered or another question.
+void showOnStandardErrorAgainAfterStops(std::string_view line);
+
 // Writes out what is gathered now. A device fault on redirected output
 // raises 57 once; after that nothing more goes out.
 void flushConsole();
 
-// Told once the job's change to its file is in place for good. A device
-// fault on redirected output can no longer keep the old file then, so from
-// this on it loses the output, as a full disk does, instead of failing a
-// job that was done.
-void fileChangeIsInPlace();
-
-// True when standard output is a terminal (not redirected).
-bool consoleOutputIsTerminal();
+// From now on a device fault on redirected output loses the output, as a
+// full disk does, instead of raising 57. Called once the job's change to
+// its file is in place for good: the fault can no longer keep the old file
+// then, and must not fail a job that was done.
+void stopFailingOnOutputFaults();
 
 // Foreground 0 to 31, background 0 to 15; anything else raises 5. 16 to 31
 // blink; a background of 8 to 15 is shown as 0 to 7. Foreground 7 and

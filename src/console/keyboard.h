@@ -30,11 +30,11 @@ std::optional<Text> readKey();
 // again when it continues. From redirected input every byte is a key.
 std::optional<Text> readAnswerKey();
 
-// Called once a question is shown: on a terminal, what was typed before it
-// (while a message was read, or a lock awaited) cannot answer it, so those
-// keys are thrown away, all but Ctrl-C and Ctrl-Z, which readAnswerKey then
-// takes as if typed now (Ctrl-C alone when both were). Nothing is thrown
-// away from redirected input.
+// Called as a question is shown (just before it is written): on a
+// terminal, what was typed before it (while a message was read, or a lock
+// awaited) cannot answer it, so those keys are thrown away, all but Ctrl-C
+// and Ctrl-Z, which readAnswerKey then takes as if typed now (Ctrl-C alone
+// when both were). Nothing is thrown away from redirected input.
 void discardKeysTypedBeforeQuestion();
 
 // While the program waits on another program (for a lock), Ctrl-C and

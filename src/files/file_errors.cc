@@ -83,4 +83,12 @@ void raiseTransferFailure(int hostError) {
   raiseError(transferFailure(hostError), hostError);
 }
 
+void raiseLockNotHad() {
+  raiseError(ErrorNumber::permissionDenied, Circumstance::lockNotHad);
+}
+
+void raiseChangedMeanwhile() {
+  raiseError(ErrorNumber::permissionDenied, Circumstance::changedMeanwhile);
+}
+
 }  // namespace kelvndr

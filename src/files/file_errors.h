@@ -1,5 +1,6 @@
 // The error numbers of the host's file failures: which errno gives which
-// number, for opening in each mode and for moving bytes.
+// number, for opening in each mode and for moving bytes; and the two causes
+// of 70 that no errno tells.
 #pragma once
 
 #include "base/errors.h"
@@ -17,5 +18,12 @@ ErrorNumber transferFailure(int hostError);
 // Raise the number of the failure, with the host's errno as its cause.
 [[noreturn]] void raiseOpenRefusal(int hostError, Opening opening);
 [[noreturn]] void raiseTransferFailure(int hostError);
+
+// 70, Permission denied, for another run that held the file's lock for the
+// whole wait.
+[[noreturn]] void raiseLockNotHad();
+// 70, Permission denied, for a file that changed or went since it was read
+// (while the question was asked).
+[[noreturn]] void raiseChangedMeanwhile();
 
 }  // namespace kelvndr

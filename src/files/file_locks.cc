@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "files/file_errors.h"
 #include "platform/clock.h"
 #include "platform/signals.h"
 
@@ -74,7 +75,7 @@ Lock lockWithin(const FileAccess& access, int fd, host::LockKind kind, LockWait&
     if (error == 0) return waited ? Lock::hadAfterWaiting : Lock::hadAtOnce;
     if (error == ENOLCK || error == EOPNOTSUPP) return Lock::none;
     if (error != EWOULDBLOCK) raiseTransferFailure(error);
-    if (wait.over()) raiseError(E::permissionDenied, Circumstance::lockNotHad);
+    if (wait.over()) raiseLockNotHad();
     wait.pause(pause);
     pause = pause * 2 > longestPause ? longestPause : pause * 2;
   }
@@ -115,7 +116,7 @@ std::optional<LockedFile> openLockedIfThere(const FileAccess& access, const Text
       host::FileStatus named;
       const int namedError = fs.pathStatus(path.c_str(), named);
       if (namedError != 0 || !host::sameFile(named, file.status)) {
-        if (wait.over()) raiseError(E::permissionDenied, Circumstance::lockNotHad);
+        if (wait.over()) raiseLockNotHad();
         continue;
       }
       // What waiting may have changed.

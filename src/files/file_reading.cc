@@ -53,19 +53,19 @@ FileSnapshot FileReading::takeSnapshot() {
   // above 127 (only then can they be UTF-8) or a byte 26, before which
   // the data ends: then the data alone is counted again.
   std::string_view data = bytes->view();
-  LineEndCounter counter;
-  counter.feed(data);
-  if (counter.sawEndOfFileByte()) {
+  DataSurvey survey;
+  survey.feed(data);
+  if (survey.sawEndOfFileByte()) {
     data = dataOf(data);
-    counter = LineEndCounter();
-    counter.feed(data);
+    survey = DataSurvey();
+    survey.feed(data);
   }
   if (data.size() > mostBytesRead) raiseError(E::outOfStringSpace, Circumstance::lineStoreFull);
   snapshot.dataSize = data.size();
-  snapshot.lineEnds = counter.lineEnds();
-  snapshot.dataHoldsNul = counter.sawNul();
+  snapshot.lineEnds = survey.lineEnds();
+  snapshot.dataHoldsNul = survey.sawNul();
   snapshot.encoding =
-      counter.sawByteAbove127() ? encodingOf(data) : encodingOfAsciiData(snapshot.lineEnds);
+      survey.sawByteAbove127() ? encodingOf(data) : encodingOfAsciiData(snapshot.lineEnds);
   snapshot.bytes = std::move(bytes);
   return snapshot;
 }

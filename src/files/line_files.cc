@@ -9,7 +9,8 @@
 #include <variant>
 
 #include "base/errors.h"
-#include "files/appending.h"
+#include "files/append.h"
+#include "files/file_errors.h"
 #include "files/file_locks.h"
 #include "files/file_names.h"
 #include "files/file_reading.h"
@@ -205,7 +206,7 @@ void LineFiles::openForRewriting(const FileSnapshot& snapshot, int fileNumber) {
                         Opening::writing, notOpenElsewhere());
   // Gone since it was read: not what was read (the replacement finds a
   // change).
-  if (!old) raiseError(E::permissionDenied, Circumstance::changedMeanwhile);
+  if (!old) raiseChangedMeanwhile();
   const host::FileStatus identity = old->status;
   slot = std::make_unique<Entry>(snapshot.path, std::in_place_type<Replacement>, access_, snapshot,
                                  std::move(*old));
@@ -299,10 +300,10 @@ LineFiles::Entry& LineFiles::rewriteEntry(int fileNumber) {
   return e;
 }
 
-void LineFiles::writeStanding(int fileNumber, std::string_view bytes) {
+void LineFiles::writeFromSnapshot(int fileNumber, std::string_view bytes) {
   Entry& e = rewriteEntry(fileNumber);
   if (!standsIn(*e.bytesRead, bytes)) raiseError(E::badFileMode);
-  std::get<Replacement>(e.file).writeStanding(bytes);
+  std::get<Replacement>(e.file).writeFromSnapshot(bytes);
 }
 
 std::size_t LineFiles::roomBeforeBlock(int fileNumber) {

@@ -6,7 +6,7 @@
 // failure raises the error number of its kind (file_errors.h); names are
 // found as file_names.h tells. Each open file is one of the file layer's
 // objects: a FileReading (file_reading.h), a Replacement (replacement.h) or
-// an Append (appending.h); their headers say how each keeps a file whole.
+// an Append (append.h); their headers say how each keeps a file whole.
 //
 // Calling sequence: open a number; read lines from it, or write lines to it;
 // then commit a file written or appended to (closeFile commits too), or
@@ -84,7 +84,7 @@ class LineFiles {
   // are to be written (whole lines with the line ends the file needs) go
   // out from where they stand; bytes that follow the last ones given so
   // join them. 54 for bytes from elsewhere or a file that is no rewrite.
-  void writeStanding(int fileNumber, std::string_view bytes);
+  void writeFromSnapshot(int fileNumber, std::string_view bytes);
   // How many more bytes a rewrite takes before a block of it goes out: a
   // write of more sends one, during that write.
   std::size_t roomBeforeBlock(int fileNumber);

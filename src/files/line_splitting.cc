@@ -55,13 +55,7 @@ std::string_view dataOf(std::string_view bytes) {
   return end == nullptr ? bytes : bytes.substr(0, static_cast<std::size_t>(end - bytes.data()));
 }
 
-LineEnds lineEndsOf(std::string_view data) {
-  LineEndCounter counter;
-  counter.feed(data);
-  return counter.lineEnds();
-}
-
-void LineEndCounter::feed(std::string_view block) {
+void DataSurvey::feed(std::string_view block) {
   if (block.empty()) return;
   const auto* p = reinterpret_cast<const unsigned char*>(block.data());
   const std::size_t n = block.size();
@@ -125,7 +119,7 @@ void LineEndCounter::feed(std::string_view block) {
   sawByteAbove127_ = sawByteAbove127_ || highest > 127;
 }
 
-LineEnds LineEndCounter::lineEnds() const {
+LineEnds DataSurvey::lineEnds() const {
   return balance_ > 0 ? LineEnds::lf : LineEnds::crLf;
 }
 

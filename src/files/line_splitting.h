@@ -25,15 +25,12 @@ inline constexpr std::size_t longestLine = 32766;
 // The bytes before the first byte 26.
 std::string_view dataOf(std::string_view bytes);
 
-// Which rules the data follows.
-LineEnds lineEndsOf(std::string_view data);
-
-// Which rules data read in blocks follows: each block is fed in order, the
-// last one up to the end of the data, and then the answer is asked for.
-// The same pass also notes whether the bytes fed hold a NUL, a byte above
-// 127 or a byte 26, so that a reader of them needs no pass of its own to
-// learn that none is there.
-class LineEndCounter {
+// One pass over data read in blocks: which rules it follows, and whether it
+// holds a NUL, a byte above 127 or a byte 26, so that a reader of the bytes
+// needs no pass of its own to learn that none is there. Each block is fed
+// in order, the last one up to the end of the data, and then the answers
+// are asked for.
+class DataSurvey {
  public:
   void feed(std::string_view block);
   LineEnds lineEnds() const;

@@ -107,8 +107,7 @@ Replacement::Replacement(const FileAccess& access, const FileSnapshot& snapshot,
   // bytes are compared in the block's room, which no other memory then
   // needs to be touched for.
   block_.reserve(snapshot.bytes->size() + rewriteHeadRoom);
-  if (!stillAsRead(access_, *old_, snapshot, block_.spareRoom()))
-    raiseError(E::permissionDenied, Circumstance::changedMeanwhile);
+  if (!stillAsRead(access_, *old_, snapshot, block_.spareRoom())) raiseChangedMeanwhile();
   // Only a file read whole can have its old bytes put back.
   if (snapshot.bytes->size() == static_cast<std::size_t>(snapshot.size)) oldBytes_ = snapshot.bytes;
   makeReplacement();
@@ -196,37 +195,37 @@ void Replacement::sendAtBlockPosition(const char* bytes, std::size_t count) {
   if (error != 0) failTransfer(error);
 }
 
-void Replacement::writeStandingApart(std::string_view bytes) {
-  if (!standing_.empty() && standing_.data() + standing_.size() == bytes.data()) {
-    standing_ = {standing_.data(), standing_.size() + bytes.size()};
+void Replacement::writeFromSnapshotApart(std::string_view bytes) {
+  if (!fromSnapshot_.empty() && fromSnapshot_.data() + fromSnapshot_.size() == bytes.data()) {
+    fromSnapshot_ = {fromSnapshot_.data(), fromSnapshot_.size() + bytes.size()};
   } else {
-    if (!standing_.empty()) settleStanding();
-    standing_ = bytes;
+    if (!fromSnapshot_.empty()) settleFromSnapshot();
+    fromSnapshot_ = bytes;
   }
   sendFullBlocks();
 }
 
-// The standing bytes join the block's own: they fit, since a block goes out
+// The snapshot's bytes join the block's own: they fit, since a block goes out
 // as soon as a byte after it comes.
-void Replacement::settleStanding() {
-  writeAcrossBlocks(std::exchange(standing_, {}));
+void Replacement::settleFromSnapshot() {
+  writeAcrossBlocks(std::exchange(fromSnapshot_, {}));
 }
 
 // A block goes out when a byte after it comes, as with write(): the block's
-// bytes made up to a block from the standing ones, or a block of standing
-// bytes written from where they stand.
+// bytes made up to a block from the snapshot's, or a block of the
+// snapshot's bytes written from where they stand.
 void Replacement::sendFullBlocks() {
-  while (block_.pendingCount() + standing_.size() > fileBlockSize) {
+  while (block_.pendingCount() + fromSnapshot_.size() > fileBlockSize) {
     if (block_.pendingCount() > 0) {
-      std::string_view head = standing_.substr(0, fileBlockSize - block_.pendingCount());
-      standing_.remove_prefix(head.size());
+      std::string_view head = fromSnapshot_.substr(0, fileBlockSize - block_.pendingCount());
+      fromSnapshot_.remove_prefix(head.size());
       writeAcrossBlocks(head);
       sendBlock();
       continue;
     }
-    sendAtBlockPosition(standing_.data(), fileBlockSize);
+    sendAtBlockPosition(fromSnapshot_.data(), fileBlockSize);
     block_.sentFromElsewhere(fileBlockSize);
-    standing_.remove_prefix(fileBlockSize);
+    fromSnapshot_.remove_prefix(fileBlockSize);
   }
 }
 
@@ -236,7 +235,7 @@ void Replacement::failTransfer(int error) {
 }
 
 void Replacement::commit() {
-  if (!standing_.empty()) settleStanding();
+  if (!fromSnapshot_.empty()) settleFromSnapshot();
   sendBlock();
   host::FileSystem& fs = access_.fileSystem;
   if (way_ == Way::inPlace) {
@@ -273,7 +272,7 @@ void Replacement::dropNewFile() noexcept {
 }
 
 void Replacement::letGo() noexcept {
-  standing_ = {};
+  fromSnapshot_ = {};
   file_.close();
   old_.reset();
   underWay_ = false;

@@ -30,10 +30,11 @@
 //      permission bits and, where it may, its owner and group; a file not
 //      there before gets those of an ordinary new file.
 //   3. write() the bytes, as often as needed; they go out in blocks.
-//      Bytes that stay in memory, unchanged, until the commit or the
-//      rollback can be given to writeStanding() instead: they go out from
-//      where they stand, and those that follow the last ones given so join
-//      them, so that a long run of them is never copied. Either way the
+//      Bytes of the snapshot (or others that stay in memory, unchanged,
+//      until the commit or the rollback) can be given to
+//      writeFromSnapshot() instead: they go out from where they stand, and
+//      those that follow the last ones given so join them, so that a long
+//      run of them is never copied. Either way the
 //      file gets the same blocks at the same calls.
 //   4. commit(): the last bytes go out and the file is synced; a new file
 //      is named and renamed over the old name, and the directory synced.
@@ -86,22 +87,22 @@ class Replacement final : private ChangeUnderWay {
   Replacement& operator=(const Replacement&) = delete;
 
   void write(std::string_view bytes) {
-    if (!standing_.empty()) settleStanding();
+    if (!fromSnapshot_.empty()) settleFromSnapshot();
     if (!block_.takeWhole(bytes)) writeAcrossBlocks(bytes);
   }
-  void writeStanding(std::string_view bytes) {
+  void writeFromSnapshot(std::string_view bytes) {
     // Most lines follow the ones before them, with no block due yet.
-    const std::size_t joined = standing_.size() + bytes.size();
-    if (!standing_.empty() && standing_.data() + standing_.size() == bytes.data() &&
+    const std::size_t joined = fromSnapshot_.size() + bytes.size();
+    if (!fromSnapshot_.empty() && fromSnapshot_.data() + fromSnapshot_.size() == bytes.data() &&
         block_.pendingCount() + joined <= fileBlockSize) {
-      standing_ = {standing_.data(), joined};
+      fromSnapshot_ = {fromSnapshot_.data(), joined};
       return;
     }
-    writeStandingApart(bytes);
+    writeFromSnapshotApart(bytes);
   }
   // How many more bytes the replacement takes before a block goes out.
   std::size_t roomBeforeBlock() const {
-    return fileBlockSize - block_.pendingCount() - standing_.size();
+    return fileBlockSize - block_.pendingCount() - fromSnapshot_.size();
   }
   void commit();
   void rollback() noexcept override;
@@ -119,8 +120,8 @@ class Replacement final : private ChangeUnderWay {
   void writeAcrossBlocks(std::string_view bytes);
   void sendBlock();
   void sendAtBlockPosition(const char* bytes, std::size_t count);
-  void writeStandingApart(std::string_view bytes);
-  void settleStanding();
+  void writeFromSnapshotApart(std::string_view bytes);
+  void settleFromSnapshot();
   void sendFullBlocks();
   [[noreturn]] void failTransfer(int error);
   void letGo() noexcept;
@@ -137,9 +138,9 @@ class Replacement final : private ChangeUnderWay {
   Text temporary_;         // the hidden name
   host::Descriptor file_;  // the new file
   OutputBlock block_{0};
-  // Standing bytes given to writeStanding that are still to go out, after
+  // The snapshot's bytes given to writeFromSnapshot still to go out, after
   // the block's; with the block's, never more than a block.
-  std::string_view standing_;
+  std::string_view fromSnapshot_;
   CleanupEntry cleanup_{*this};
   bool underWay_ = true;
 };

@@ -75,7 +75,7 @@ std::size_t LineStore::packedRunStop(std::size_t index, std::size_t stop, const 
   return index;
 }
 
-LineStore::StandingRun LineStore::standingRun(int first, int most, std::string_view end,
+LineStore::SnapshotRun LineStore::snapshotRun(int first, int most, std::string_view end,
                                               std::size_t room) const {
   std::size_t begin = 0;
   std::size_t after = 0;

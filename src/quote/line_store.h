@@ -67,7 +67,7 @@ class LineStore {
   // followed there by the line end the run is asked for: the bytes from the
   // first line's start to the last one's line end, and how many slots they
   // hold.
-  struct StandingRun {
+  struct SnapshotRun {
     std::string_view bytes;
     int slots = 0;
   };
@@ -75,14 +75,14 @@ class LineStore {
   // The longest run from slot `first` on, of at most `most` slots and
   // `room` bytes, whose line ends are `end` (one or two bytes). No slots
   // when slot `first` alone is no such run.
-  StandingRun standingRun(int first, int most, std::string_view end, std::size_t room) const;
+  SnapshotRun snapshotRun(int first, int most, std::string_view end, std::size_t room) const;
 
   // Slot k's line and the line end after it, where both stand in the kept
   // bytes just as `end` (one or two bytes) has it, whatever their size;
   // empty otherwise (a copied line, a line end of another form or none, a
   // slot never filled).
   std::string_view withLineEnd(int slot, std::string_view end) const {
-    return standingRun(slot, 1, end, std::numeric_limits<std::size_t>::max()).bytes;
+    return snapshotRun(slot, 1, end, std::numeric_limits<std::size_t>::max()).bytes;
   }
 
   // The number of slots filled.

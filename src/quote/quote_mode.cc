@@ -34,10 +34,10 @@ void writeCopiedLines(LineFiles& files, const LineStore& store, std::string_view
     const int end = first + count;
     for (int slot = first; slot < end;) {
       const std::size_t room = files.roomBeforeBlock(rewrittenFile);
-      const LineStore::StandingRun run = store.standingRun(slot, end - slot, lineEnd, room);
+      const LineStore::SnapshotRun run = store.snapshotRun(slot, end - slot, lineEnd, room);
       if (run.slots > 0) {
         printProgressDots(run.slots);
-        files.writeStanding(rewrittenFile, run.bytes);
+        files.writeFromSnapshot(rewrittenFile, run.bytes);
         slot += run.slots;
         continue;
       }
@@ -46,7 +46,7 @@ void writeCopiedLines(LineFiles& files, const LineStore& store, std::string_view
       if (line.empty()) {
         files.writeLine(rewrittenFile, store.at(slot));
       } else {
-        files.writeStanding(rewrittenFile, line);
+        files.writeFromSnapshot(rewrittenFile, line);
       }
       ++slot;
     }
@@ -95,7 +95,11 @@ void runQuoteMode(LineFiles& files, const GivenName& name) {
   // A file of another kind: its data is the whole file, a byte 26 and all.
   FileSnapshot whole = snapshot;
   const std::string_view bytes = whole.bytes->view();
-  if (whole.dataSize != bytes.size()) whole.lineEnds = lineEndsOf(bytes);
+  if (whole.dataSize != bytes.size()) {
+    DataSurvey survey;
+    survey.feed(bytes);
+    whole.lineEnds = survey.lineEnds();
+  }
   showLinesRead(bytes, whole.lineEnds);
   printTypedText(name.name);
   printLine(" Is Ready To Be Quoted");
@@ -134,7 +138,7 @@ void writeTail(LineFiles& files, const QuoteFrame& frame) {
   // still be kept.
   flushConsole();
   files.commit(rewrittenFile);
-  fileChangeIsInPlace();
+  stopFailingOnOutputFaults();
 
   setTextColours(7, 0);
   printLine(Text());

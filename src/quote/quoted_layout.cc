@@ -62,12 +62,6 @@ bool isProcessedMarker(std::string_view line, Encoding encoding) {
   return line == processedMarker(encoding);
 }
 
-std::vector<int> copySteps(const LineStore& store) {
-  std::vector<int> steps;
-  forEachCopyStep(store, [&](int slot) { steps.push_back(slot); });
-  return steps;
-}
-
 QuoteFrame::QuoteFrame(const MessageFields& fields) {
   const Encoding encoding = fields.encoding;
   // Room for every line: the fixed ones, at three bytes a character in
@@ -91,17 +85,6 @@ QuoteFrame::QuoteFrame(const MessageFields& fields) {
   lineEnded();
   appendInEncoding(text_, bytesOf(boxEnd), encoding);
   lineEnded();
-}
-
-std::vector<Text> quotedLines(const LineStore& store, const MessageFields& fields) {
-  const QuoteFrame frame(fields);
-  std::vector<Text> lines;
-  for (std::size_t i = 0; i < QuoteFrame::headLineCount; ++i) lines.emplace_back(frame.headLine(i));
-  forEachCopyStep(store, [&](int slot) {
-    if (slot != 0) lines.emplace_back(store.at(slot));
-  });
-  lines.emplace_back(frame.bottomLine());
-  return lines;
 }
 
 }  // namespace kelvndr

@@ -11,7 +11,6 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
-#include <vector>
 
 #include "base/text.h"
 #include "base/vocabulary.h"
@@ -31,14 +30,12 @@ Text processedMarker(Encoding encoding = Encoding::cp437);
 // Whether `line` is the marker in that encoding.
 bool isProcessedMarker(std::string_view line, Encoding encoding);
 
-// The copy of the message lines into the quote box: one entry a step, in
-// order, each the slot that the step writes, or 0 for the step that ends the
-// copy and writes nothing. Every step shows a dot. A slot past the lines
-// read is the empty text, so a copy that runs past the last line stays in
-// bounds.
-std::vector<int> copySteps(const LineStore& store);
-
-// The same steps in stretches, each handed to `stretch` as it is taken:
+// The copy of the message lines into the quote box, step by step in order:
+// each step writes one slot, but the one that ends the copy, which writes
+// nothing. Every step shows a dot. A slot past the lines read is the empty
+// text, so a copy that runs past the last line stays in bounds.
+//
+// The steps go in stretches, each handed to `stretch` as it is taken:
 // stretch(first, count) stands for `count` steps in a row that write slots
 // first to first + count - 1, and stretch(0, 1) for the step that ends the
 // copy. A stretch ends where the next step would drop an empty line or end
@@ -68,18 +65,6 @@ void forEachCopyStretch(const LineStore& store, Stretch&& stretch) {
   }
 }
 
-// The same steps one by one.
-template <typename Step>
-void forEachCopyStep(const LineStore& store, Step&& step) {
-  forEachCopyStretch(store, [&](int first, int count) {
-    if (first == 0) {
-      step(0);
-      return;
-    }
-    for (int slot = first; slot < first + count; ++slot) step(slot);
-  });
-}
-
 // The lines around the box's message lines, in the fields' encoding: before
 // them the marker line, the three centred intro lines, an empty line and the
 // box top; after them the box bottom. They are made together, in one text.
@@ -102,8 +87,5 @@ class QuoteFrame {
   // Where each line starts in text_, and where the last one ends.
   std::array<std::size_t, headLineCount + 2> starts_{};
 };
-
-// Every line of the quoted message, in order.
-std::vector<Text> quotedLines(const LineStore& store, const MessageFields& fields);
 
 }  // namespace kelvndr

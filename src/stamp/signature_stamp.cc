@@ -49,7 +49,7 @@ void runStampMode(LineFiles& files, const StampRequest& request) {
   // be undone.
   flushConsole();
   files.commit(stampedFile);
-  fileChangeIsInPlace();
+  stopFailingOnOutputFaults();
 }
 
 }  // namespace kelvndr

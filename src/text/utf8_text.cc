@@ -296,6 +296,7 @@ Text upperCaseUtf8(std::string_view utf8) {
 }
 
 Text centreIn(const Text& t, Encoding encoding) {
+  if (encoding == Encoding::cp437) return centre(t);
   Text centred(centringBlanks(t, encoding), ' ');
   centred += t;
   return centred;

@@ -21,15 +21,13 @@ namespace kelvndr {
 enum class Encoding { cp437, utf8 };
 
 // Tells a file's encoding from its data handed over in pieces, in order,
-// cut anywhere (a character may be split between two pieces).
+// cut anywhere (a character may be split between two pieces). Once a
+// malformed sequence has come, the data is code page 437 whatever follows.
 class EncodingCheck {
  public:
   void add(std::string_view piece);
   // The encoding of the data handed over so far, taken as the whole data.
   Encoding encoding() const;
-  // True once a malformed sequence has been seen: the data is code page
-  // 437 whatever follows.
-  bool settled() const { return malformed_; }
 
  private:
   unsigned char partial_[4] = {};  // a character begun at the end of a piece

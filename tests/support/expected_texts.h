@@ -75,7 +75,7 @@ inline constexpr char helpText[] =
     "KELVNDR [filename][+][your name] For Name, Time And Date Stamp\n"
     "---\n"
     "Kelvander 1.0 Should Be Used Within A Batch File. Consult Kelvndr.Doc\n"
-    "Usage: kelvndr FILE [+NAME] | kelvndr --help | kelvndr --version\n"
+    "Usage: kelvndr [--] FILE [+NAME] | kelvndr --help | kelvndr --version\n"
     "See kelvndr(1) and /usr/share/doc/kelvndr/KELVNDR.DOC.\n";
 
 // The error trap's report on redirected output, from its message on.

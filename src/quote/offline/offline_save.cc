@@ -59,9 +59,10 @@ class SaveLines {
       converted_ = utf8FromLatin1(data);
       text = converted_;
     }
-    const bool holdsNul = text.find('\0') != std::string_view::npos;
+    DataSurvey survey;
+    survey.feed(text);
     std::size_t budgetUsed = 0;
-    LineCursor cursor(text, lineEndsOf(text), holdsNul);
+    LineCursor cursor(text, survey.lineEnds(), survey.sawNul());
     while (!cursor.atEnd()) {
       const LineSpan span = cursor.next();
       budgetUsed += span.end - span.begin + lineOverhead;

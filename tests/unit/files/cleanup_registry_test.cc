@@ -20,7 +20,7 @@
 #include "console/console.h"
 #include "failing_file_system.h"
 #include "file_access_for_tests.h"
-#include "files/appending.h"
+#include "files/append.h"
 #include "files/file_locks.h"
 #include "files/file_reading.h"
 #include "files/line_files.h"

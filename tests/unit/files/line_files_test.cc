@@ -282,7 +282,7 @@ TEST_F(LineFilesTest, AlreadyOpenAndWrongMode) {
 // A rewrite writes from where they stand only bytes that stand in the bytes
 // it read; bytes from anywhere else, or a file that is no rewrite, are
 // refused with 54.
-TEST_F(LineFilesTest, ARewriteWritesStandingBytesOnlyFromTheBytesRead) {
+TEST_F(LineFilesTest, ARewriteWritesSnapshotBytesOnlyFromTheBytesRead) {
   writeFile("MSG.TXT", "one\r\ntwo\r\n");
   files.openForReading("MSG.TXT", 1);
   const FileSnapshot snapshot = files.snapshotOf(1);
@@ -291,15 +291,15 @@ TEST_F(LineFilesTest, ARewriteWritesStandingBytesOnlyFromTheBytesRead) {
   const std::string elsewhere = "one\r\n";
 
   files.openForRewriting(snapshot, 2);
-  EXPECT_EQ(errorRaisedBy([&] { files.writeStanding(2, elsewhere); }), 54);
-  files.writeStanding(2, read.substr(5));
-  files.writeStanding(2, read.substr(0, 5));
+  EXPECT_EQ(errorRaisedBy([&] { files.writeFromSnapshot(2, elsewhere); }), 54);
+  files.writeFromSnapshot(2, read.substr(5));
+  files.writeFromSnapshot(2, read.substr(0, 5));
   files.writeLine(2, "three");
   files.closeFile(2);
   EXPECT_EQ(readFile("MSG.TXT"), "two\r\none\r\nthree\r\n");
 
   files.openForWriting("NEW.TXT", 3);
-  EXPECT_EQ(errorRaisedBy([&] { files.writeStanding(3, read); }), 54);
+  EXPECT_EQ(errorRaisedBy([&] { files.writeFromSnapshot(3, read); }), 54);
   EXPECT_EQ(errorRaisedBy([&] { files.roomBeforeBlock(3); }), 54);
   files.closeFile(3);
   EXPECT_EQ(readFile("NEW.TXT"), "");

@@ -4,10 +4,18 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelvndr {
 namespace {
+
+// The rules that data fed whole follows.
+LineEnds lineEndsOf(std::string_view data) {
+  DataSurvey survey;
+  survey.feed(data);
+  return survey.lineEnds();
+}
 
 struct CounterCase {
   const char* what;
@@ -15,7 +23,7 @@ struct CounterCase {
   LineEnds ends;
 };
 
-TEST(LineEndCounter, MoreLoneLineFeedsThanCarriageReturnsMakeAnLfFile) {
+TEST(DataSurvey, MoreLoneLineFeedsThanCarriageReturnsMakeAnLfFile) {
   const CounterCase cases[] = {
       {"nothing fed", {}, LineEnds::crLf},
       {"an empty block", {""}, LineEnds::crLf},
@@ -36,13 +44,13 @@ TEST(LineEndCounter, MoreLoneLineFeedsThanCarriageReturnsMakeAnLfFile) {
   };
   for (const CounterCase& c : cases) {
     SCOPED_TRACE(c.what);
-    LineEndCounter counter;
+    DataSurvey survey;
     std::string whole;
     for (const std::string& block : c.blocks) {
-      counter.feed(block);
+      survey.feed(block);
       whole += block;
     }
-    EXPECT_EQ(counter.lineEnds(), c.ends);
+    EXPECT_EQ(survey.lineEnds(), c.ends);
     EXPECT_EQ(lineEndsOf(whole), c.ends);
   }
 }
@@ -60,7 +68,7 @@ std::string randomData(std::uint32_t& seed, std::size_t length, const std::strin
 
 // The counts are kept in byte-wide sums over short runs: runs full of line
 // ends, of every length, must add up exactly.
-TEST(LineEndCounter, CountsLongRunsOfLineEndsExactly) {
+TEST(DataSurvey, CountsLongRunsOfLineEndsExactly) {
   for (const std::size_t n : {1u, 239u, 240u, 241u, 255u, 256u, 257u, 1000u, 70000u}) {
     SCOPED_TRACE(n);
     const std::string lineFeeds(n, '\n');
@@ -85,24 +93,23 @@ LineEnds countedOneByOne(const std::string& data) {
   return loneLineFeeds > returns ? LineEnds::lf : LineEnds::crLf;
 }
 
-TEST(LineEndCounter, BlocksCutAnywhereGiveTheAnswerOfTheWholeData) {
+TEST(DataSurvey, BlocksCutAnywhereGiveTheAnswerOfTheWholeData) {
   std::uint32_t seed = 2026;
   for (int round = 0; round < 200; ++round) {
     const std::string data = randomData(seed, 1 + round * 7 % 600, "\r\na\n\r\n\n");
     for (std::size_t cut = 0; cut <= data.size(); cut += 1 + data.size() / 9) {
-      LineEndCounter counter;
+      DataSurvey survey;
       for (std::size_t at = 0; at < data.size(); at += cut + 1) {
-        counter.feed(std::string_view(data).substr(at, cut + 1));
+        survey.feed(std::string_view(data).substr(at, cut + 1));
       }
-      ASSERT_EQ(counter.lineEnds(), countedOneByOne(data))
-          << "cut " << cut << " of " << data.size();
+      ASSERT_EQ(survey.lineEnds(), countedOneByOne(data)) << "cut " << cut << " of " << data.size();
     }
   }
 }
 
 // Data of every length around the cursor's 64-byte windows and the
-// counter's 16-byte steps.
-TEST(LineEndCounter, TellsOfNulsBytesAbove127AndByte26WhereverTheyStand) {
+// survey's 16-byte steps.
+TEST(DataSurvey, TellsOfNulsBytesAbove127AndByte26WhereverTheyStand) {
   std::uint32_t seed = 77;
   for (std::size_t length = 1; length <= 300; ++length) {
     const std::string plain = randomData(seed, length, "ab\r\n");
@@ -113,20 +120,20 @@ TEST(LineEndCounter, TellsOfNulsBytesAbove127AndByte26WhereverTheyStand) {
         SCOPED_TRACE(testing::Message()
                      << "length " << length << ", byte " << int(odd) << " at " << at);
         for (std::size_t cut : {std::size_t{1}, std::size_t{17}, length}) {
-          LineEndCounter counter;
+          DataSurvey survey;
           for (std::size_t from = 0; from < length; from += cut)
-            counter.feed(std::string_view(data).substr(from, cut));
-          ASSERT_EQ(counter.sawNul(), odd == '\0');
-          ASSERT_EQ(counter.sawByteAbove127(), (odd & 0x80) != 0);
-          ASSERT_EQ(counter.sawEndOfFileByte(), odd == '\x1a');
+            survey.feed(std::string_view(data).substr(from, cut));
+          ASSERT_EQ(survey.sawNul(), odd == '\0');
+          ASSERT_EQ(survey.sawByteAbove127(), (odd & 0x80) != 0);
+          ASSERT_EQ(survey.sawEndOfFileByte(), odd == '\x1a');
         }
       }
     }
-    LineEndCounter counter;
-    counter.feed(plain);
-    ASSERT_FALSE(counter.sawNul());
-    ASSERT_FALSE(counter.sawByteAbove127());
-    ASSERT_FALSE(counter.sawEndOfFileByte());
+    DataSurvey survey;
+    survey.feed(plain);
+    ASSERT_FALSE(survey.sawNul());
+    ASSERT_FALSE(survey.sawByteAbove127());
+    ASSERT_FALSE(survey.sawEndOfFileByte());
   }
 }
 

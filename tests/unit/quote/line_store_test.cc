@@ -150,7 +150,7 @@ struct RunCase {
   const char* run;
 };
 
-TEST(LineStore, AStandingRunHoldsTheLinesThatFollowOnWithTheirLineEnds) {
+TEST(LineStore, ASnapshotRunHoldsTheLinesThatFollowOnWithTheirLineEnds) {
   const std::string crLf = "ab\r\ncd\r\nef\r\n";
   const std::vector<StoredLine> three = {{0, 2}, {4, 2}, {8, 2}};
   // A copy with bytes makes the table one of Lines.
@@ -188,8 +188,8 @@ TEST(LineStore, AStandingRunHoldsTheLinesThatFollowOnWithTheirLineEnds) {
     store.keepAlive(bytes);
     addLines(store, *bytes, c.lines);
     const RunAsked& asked = c.asked;
-    const LineStore::StandingRun run =
-        store.standingRun(asked.first, asked.most, asked.end, asked.room);
+    const LineStore::SnapshotRun run =
+        store.snapshotRun(asked.first, asked.most, asked.end, asked.room);
     EXPECT_EQ(run.slots, c.slots);
     EXPECT_EQ(run.bytes, c.run);
     if (c.slots > 0) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "copy_steps.h"
 #include "expected_texts.h"
 #include "quote/capture_header.h"
 #include "quote/line_store.h"
@@ -27,14 +28,14 @@ using CopySteps = LineStoreFixture;
 
 TEST_F(CopySteps, StopStepWritesNothing) {
   fill(12, {10});
-  EXPECT_EQ(copySteps(store), (std::vector<int>{8, 9, 11, 0}));
+  EXPECT_EQ(testing::copySteps(store), (std::vector<int>{8, 9, 11, 0}));
 }
 
 TEST_F(CopySteps, RunPastTheLastLineReadsEmptySlotsBeyondTheStore) {
   // An 85-line message whose line 84 is its only empty line from line 8 on:
   // the last step reads slot 101, past the lines read.
   fill(85, {84});
-  const std::vector<int> steps = copySteps(store);
+  const std::vector<int> steps = testing::copySteps(store);
   ASSERT_EQ(steps.size(), 85u);
   EXPECT_EQ(steps[76], 85);
   EXPECT_EQ(steps.back(), 101);
@@ -43,7 +44,7 @@ TEST_F(CopySteps, RunPastTheLastLineReadsEmptySlotsBeyondTheStore) {
 
 TEST_F(CopySteps, MoreThanAHundredLinesFollowTheSameRules) {
   fill(130, {50, 51});
-  const std::vector<int> steps = copySteps(store);
+  const std::vector<int> steps = testing::copySteps(store);
   // Lines 8 to 129, less line 50 (dropped with its run halved), then the stop.
   ASSERT_EQ(steps.size(), 122u);
   EXPECT_EQ(steps[41], 49);
@@ -88,7 +89,7 @@ TEST(CopyStepsOf, ShortMessagesWithEmptyLinesWhereThePassesMeet) {
       const bool isEmpty = std::find(c.empty.begin(), c.empty.end(), k) != c.empty.end();
       store.add(isEmpty ? Text() : "L" + std::to_string(k));
     }
-    EXPECT_EQ(copySteps(store), c.steps);
+    EXPECT_EQ(testing::copySteps(store), c.steps);
   }
 }
 
@@ -116,34 +117,6 @@ TEST_F(HeaderFields, MissingOrShortLinesGiveEmptyFields) {
   EXPECT_EQ(fields.subject, "");
 }
 
-using QuotedLines = LineStoreFixture;
-
-TEST_F(QuotedLines, HeadIntroLinesBoxAndBottomAroundTheCopiedLines) {
-  store.add("Msg #1");
-  store.add("----");
-  store.add("Date: 12-18-2026");
-  store.add("From: Ann Lee");
-  store.add("To:   All");
-  store.add("Subj: swap meet");
-  store.add("----");
-  store.add("Hello all,");
-  store.add("");
-  store.add("See you there.");
-  store.add("-- Ann");
-  const std::vector<Text> expected = {
-      processedMarker(),
-      std::string(23, ' ') + "In A Message Written On 12-18-2026",
-      std::string(29, ' ') + "Regarding (SWAP MEET)",
-      std::string(32, ' ') + "Ann Lee Wrote :",
-      "",
-      testing::boxTop,
-      "Hello all,",
-      "See you there.",
-      testing::boxBottom,
-  };
-  EXPECT_EQ(quotedLines(store, headerFields(store)), expected);
-}
-
 // A UTF-8 field may be far longer in bytes than in columns (combining marks
 // take none); its intro line, with the blanks that centre it, must still be
 // a text: at most 32767 bytes.
@@ -167,7 +140,7 @@ TEST(QuoteFrame, IntroLineWithItsBlanksLongerThanATextIs5) {
 
 TEST(Marker, TwentyNineBlanksAndTheBanner) {
   EXPECT_EQ(banner(), "\xde\xb1\xdd Kelvander 1.0 \xde\xb1\xdd");
-  EXPECT_EQ(processedMarker(), std::string(29, ' ') + banner());
+  EXPECT_EQ(processedMarker(), testing::marker);
   EXPECT_EQ(processedMarker().size(), 50u);
 }
 

@@ -105,9 +105,9 @@ INSTANTIATE_TEST_SUITE_P(Data, EncodingOfData, ::testing::ValuesIn(dataCases),
 TEST(EncodingCheck, SettledOnceMalformedWhateverFollows) {
   EncodingCheck check;
   check.add("caf\xc3\xa9");
-  EXPECT_FALSE(check.settled());
+  EXPECT_EQ(check.encoding(), Encoding::utf8);
   check.add("\xff");
-  EXPECT_TRUE(check.settled());
+  EXPECT_EQ(check.encoding(), Encoding::cp437);
   check.add("\xc3\xa9");
   EXPECT_EQ(check.encoding(), Encoding::cp437);
 }

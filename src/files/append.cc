@@ -13,7 +13,7 @@
 //   OPEN --rollback, or a failing verb--> old bytes back, cut to the old
 //                                         size, synced; or removed --> DONE
 //   DONE --rollback--> DONE (nothing held, nothing done)
-#include "files/appending.h"
+#include "files/append.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -49,7 +49,7 @@ DataFacts factsOfData(host::FileSystem& fs, int fd, host::FileOffset size) {
   DataFacts facts;
   if (size == 0) return facts;
   std::string block(std::min(static_cast<std::size_t>(size), fileBlockSize), '\0');
-  LineEndCounter counter;
+  DataSurvey survey;
   EncodingCheck encoding;
   for (host::FileOffset at = 0; at < size;) {
     std::size_t got = 0;
@@ -57,14 +57,14 @@ DataFacts factsOfData(host::FileSystem& fs, int fd, host::FileOffset size) {
     if (error != 0 || got == 0) failRead(error);
     if (at == 0) facts.byteOrderMark = byteOrderMarkOf(std::string_view(block.data(), got));
     const std::string_view data = dataOf(std::string_view(block.data(), got));
-    counter.feed(data);
+    survey.feed(data);
     encoding.add(data);
     if (data.size() < got) break;  // the data ends here
     at += static_cast<host::FileOffset>(got);
   }
-  facts.lineEnds = counter.lineEnds();
+  facts.lineEnds = survey.lineEnds();
   facts.encoding =
-      counter.sawByteAbove127() ? encoding.encoding() : encodingOfAsciiData(facts.lineEnds);
+      survey.sawByteAbove127() ? encoding.encoding() : encodingOfAsciiData(facts.lineEnds);
   return facts;
 }
 

@@ -1,24 +1,32 @@
+#include "quote/quote_mode.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <unistd.h>
 
 #include "console/console.h"
+#include "expected_texts.h"
 #include "failing_file_system.h"
 #include "file_access_for_tests.h"
 #include "quote/capture_header.h"
 #include "quote/line_store.h"
 #include "quote/message_reading.h"
-#include "quote/quote_mode.h"
-#include "quote/quoted_layout.h"
 #include "raises.h"
 #include "test_files.h"
 
 namespace kelvndr {
 namespace {
 
+// Lines joined, each with a CR LF after it, as a capture has them.
+std::string crLfLines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
 // Quote mode's two halves in this process: what readMessage took from the
-// file is what writeQuotedMessage puts back, laid out as quotedLines says.
+// file is what writeQuotedMessage puts back, laid out by the copy rules.
 TEST(QuoteModeInProcess, ReadsAMessageAndRewritesItAsLaidOut) {
   testing::ScratchDir dir;
   testing::writeFile(
@@ -33,10 +41,46 @@ TEST(QuoteModeInProcess, ReadsAMessageAndRewritesItAsLaidOut) {
   const MessageFields fields = headerFields(store);
   EXPECT_EQ(fields.subject, "MEET");
   writeQuotedMessage(files, snapshot, store, fields);
-  std::string expected;
-  for (const Text& line : quotedLines(store, fields)) expected += line + "\r\n";
-  EXPECT_EQ(testing::readFile("MSG.TXT"), expected);
+  EXPECT_EQ(testing::readFile("MSG.TXT"),
+            crLfLines({
+                testing::marker,
+                std::string(23, ' ') + "In A Message Written On 12-18-2026",
+                std::string(32, ' ') + "Regarding (MEET)",
+                std::string(32, ' ') + "Ann Lee Wrote :",
+                "",
+                testing::boxTop,
+                "Hello,",
+                "see you.",
+                testing::boxBottom,
+            }));
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"MSG.TXT"});
+}
+
+// The frame around the copied lines: the marker, the three intro lines
+// with their fields, centred, an empty line and the box; the header's
+// lines, the message's single empty lines and its last line stay out.
+TEST(QuoteModeInProcess, HeadIntroLinesBoxAndBottomAroundTheCopiedLines) {
+  testing::ScratchDir dir;
+  testing::writeFile("MSG.TXT", crLfLines({"Msg #1", "----", "Date: 12-18-2026", "From: Ann Lee",
+                                           "To:   All", "Subj: swap meet", "----", "Hello all,", "",
+                                           "See you there.", "-- Ann"}));
+  LineFiles files(testing::hostAccess());
+  LineStore store;
+  const FileSnapshot snapshot = readMessage(files, "MSG.TXT", "MSG.TXT", store);
+  files.closeFile(1);
+  writeQuotedMessage(files, snapshot, store, headerFields(store));
+  EXPECT_EQ(testing::readFile("MSG.TXT"),
+            crLfLines({
+                testing::marker,
+                std::string(23, ' ') + "In A Message Written On 12-18-2026",
+                std::string(29, ' ') + "Regarding (SWAP MEET)",
+                std::string(32, ' ') + "Ann Lee Wrote :",
+                "",
+                testing::boxTop,
+                "Hello all,",
+                "See you there.",
+                testing::boxBottom,
+            }));
 }
 
 TEST(QuoteModeInProcess, AMessageChangedSinceItWasReadIsLeftAsItIs) {
@@ -107,8 +151,16 @@ TEST(QuoteModeInProcessDeathTest, AnOutputFaultOnceTheRewriteIsInPlaceFailsNothi
         const FileSnapshot snapshot = readMessage(files, "MSG.TXT", "MSG.TXT", store);
         files.closeFile(1);
         const MessageFields fields = headerFields(store);
-        std::string expected;
-        for (const Text& line : quotedLines(store, fields)) expected += line + "\r\n";
+        // A message of eight lines: its box holds none of them.
+        const std::string expected = crLfLines({
+            testing::marker,
+            std::string(27, ' ') + "In A Message Written On 1",
+            std::string(33, ' ') + "Regarding (S)",
+            std::string(35, ' ') + "A Wrote :",
+            "",
+            testing::boxTop,
+            testing::boxBottom,
+        });
         const int raised = testing::errorRaisedBy([&] {
           writeQuotedMessage(files, snapshot, store, fields);
           flushConsole();  // as the trap does once the mode is done

@@ -232,6 +232,8 @@ TEST_F(QuestionKeys, CtrlZWhileALockIsAwaitedStopsTheJobAndFgWaitsOn) {
   ASSERT_TRUE(session.waitForOutput(waitingForA)) << session.output();
   session.type("\x1a");
   ASSERT_TRUE(session.waitForOutput("STOPPED")) << session.output();
+  // After fg the run says again what it waits for.
+  ASSERT_TRUE(session.waitForOutput(waitingForA)) << session.output();
   other.release();
   ASSERT_TRUE(session.waitForOutput("STATUS=0")) << session.output();
   EXPECT_EQ(session.waitForExit(), 0);

@@ -77,6 +77,27 @@ TEST(ConsoleOnTerminal, CtrlCTypedWhileALongMessageIsReadEndsTheRunAtTheQuestion
   EXPECT_TRUE(sameSettings(session.settings(), session.settingsAtStart()));
 }
 
+// The same with Ctrl-Z: the program stops once the question is shown, and
+// after the continue the Enter typed before it has answered nothing.
+TEST(ConsoleOnTerminal, CtrlZTypedWhileALongMessageIsReadStopsTheRunAtTheQuestion) {
+  TempDir dir;
+  const std::string message = messageOfLines(200000);
+  writeFile(dir.file("LONG.MSG"), message);
+  PtySession session(program, {.args = {"LONG.MSG"}, .directory = dir.path()});
+  ASSERT_TRUE(session.waitForOutput("Reading File Information .", 60000)) << session.output();
+  session.type("\r\x1a");
+  ASSERT_TRUE(session.waitForOutput(question, 60000)) << session.output();
+  ASSERT_TRUE(session.waitUntilStopped(true));
+  EXPECT_TRUE(sameSettings(session.settings(), session.settingsAtStart()));
+  session.sendSignal(SIGCONT);
+  ASSERT_TRUE(session.waitForOutput(question)) << session.output();
+  EXPECT_FALSE(session.waitForOutput("Writing", 300)) << "the early Enter answered";
+  session.type("\x1b");
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_EQ(readFile(dir.file("LONG.MSG")), message);
+  EXPECT_TRUE(sameSettings(session.settings(), session.settingsAtStart()));
+}
+
 struct ReportCase {
   const char* name;
   std::vector<std::string> args;
