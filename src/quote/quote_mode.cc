@@ -1,5 +1,6 @@
 #include "quote/quote_mode.h"
 
+#include <utility>
 #include <variant>
 
 #include "base/text.h"
@@ -106,7 +107,7 @@ void runQuoteMode(LineFiles& files, const GivenName& name) {
   files.closeFile(messageFile);
   if (const Circumstance* refusal = std::get_if<Circumstance>(&otherKind))
     raiseError(ErrorNumber::notAMessageToQuote, *refusal);
-  if (userGoesOn()) writeBoxedMessage(files, whole, std::get<BoxedMessage>(otherKind));
+  if (userGoesOn()) writeBoxedMessage(files, whole, std::move(std::get<BoxedMessage>(otherKind)));
 }
 
 namespace {
@@ -155,15 +156,16 @@ void writeQuotedMessage(LineFiles& files, const FileSnapshot& snapshot, const Li
   writeTail(files, frame);
 }
 
-void writeBoxedMessage(LineFiles& files, const FileSnapshot& snapshot,
-                       const BoxedMessage& message) {
+void writeBoxedMessage(LineFiles& files, const FileSnapshot& snapshot, BoxedMessage message) {
   files.openForRewriting(snapshot, rewrittenFile);
   const QuoteFrame frame(message.fields);
   writeHead(files, frame);
   // A dot a line, and one for the end of the copy, as a capture's copy has.
-  for (const Text& line : message.lines) {
+  // A line written is let go: the rewrite's block holds its bytes.
+  for (Text& line : message.lines) {
     printProgressDot();
     files.writeLine(rewrittenFile, line);
+    Text().swap(line);
   }
   printProgressDot();
   writeTail(files, frame);

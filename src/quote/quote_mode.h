@@ -26,6 +26,6 @@ void writeQuotedMessage(LineFiles& files, const FileSnapshot& snapshot, const Li
 
 // The same for a message of another kind (quote/message_kinds.h): its
 // fields and box lines, in UTF-8, each line ended by `snapshot`'s rules.
-void writeBoxedMessage(LineFiles& files, const FileSnapshot& snapshot, const BoxedMessage& message);
+void writeBoxedMessage(LineFiles& files, const FileSnapshot& snapshot, BoxedMessage message);
 
 }  // namespace kelvndr

@@ -39,20 +39,7 @@ Converter openConverter(const char* charset) {
   return c;
 }
 
-}  // namespace
-
-bool isWellFormedUtf8(std::string_view bytes) {
-  return encodingOf(bytes) == Encoding::utf8 || std::all_of(bytes.begin(), bytes.end(), [](char c) {
-           return static_cast<unsigned char>(c) < 0x80;
-         });
-}
-
-Text utf8Mended(std::string_view bytes) {
-  if (isWellFormedUtf8(bytes)) return Text(bytes);
-  return *utf8FromCharset(bytes, "UTF-8");
-}
-
-std::optional<std::string> utf8FromCharset(std::string_view bytes, const char* charset) {
+std::optional<std::string> convertedByIcu(std::string_view bytes, const char* charset) {
   Converter from = openConverter(charset);
   if (!from) return std::nullopt;
   UErrorCode status = U_ZERO_ERROR;
@@ -84,6 +71,39 @@ std::optional<std::string> utf8FromCharset(std::string_view bytes, const char* c
   if (U_FAILURE(status)) return std::nullopt;
   out.resize(static_cast<std::size_t>(target - out.data()));
   return out;
+}
+
+bool nameIs(const char* charset, std::string_view name) {
+  const std::string_view given(charset);
+  return std::equal(given.begin(), given.end(), name.begin(), name.end(), [](char a, char b) {
+    return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+  });
+}
+
+bool isAscii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
+bool isWellFormedUtf8(std::string_view bytes) {
+  return encodingOf(bytes) == Encoding::utf8 || isAscii(bytes);
+}
+
+Text utf8Mended(std::string_view bytes) {
+  if (isWellFormedUtf8(bytes)) return Text(bytes);
+  return *convertedByIcu(bytes, "UTF-8");
+}
+
+std::optional<std::string> utf8FromCharset(std::string_view bytes, const char* charset) {
+  // Most mail is UTF-8 or ASCII: its well-formed text needs no converter.
+  if (charset != nullptr && (nameIs(charset, "utf-8") || nameIs(charset, "utf8")))
+    return utf8Mended(bytes);
+  if (charset != nullptr && (nameIs(charset, "us-ascii") || nameIs(charset, "ascii")) &&
+      isAscii(bytes))
+    return std::string(bytes);
+  return convertedByIcu(bytes, charset);
 }
 
 }  // namespace kelvndr

@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(InPlaceRewrite, AFullDiskEndsWith61AndKeepsTheOldBytes) {
   REQUIRE_ROOT();
-  SmallDisk disk(64L << 20);  // room for a copy of the program, sanitized or not
+  SmallDisk disk(64L << 20);  // room for a copy of the program, sanitized too
   const std::string program = programCopyIn(disk.directory() + "/..");
   // Three pages but a little: the quoted form needs a fourth.
   std::string old = message(30, 50);

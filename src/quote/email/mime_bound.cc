@@ -3,11 +3,13 @@
 #include <libetpan/libetpan.h>
 
 #include <cstdlib>
-#include <optional>
+#include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "quote/email/header_values.h"
+#include "quote/email/mime_types.h"
 
 namespace kelvndr {
 namespace {
@@ -16,122 +18,179 @@ bool isBlankOrTab(char c) {
   return c == ' ' || c == '\t';
 }
 
-// What a part's Content-Type makes of its body, as libetpan reads it.
-struct Nesting {
+struct ContentFree {
+  void operator()(mailmime_content* c) const { mailmime_content_free(c); }
+};
+struct DispositionFree {
+  void operator()(mailmime_disposition* d) const { mailmime_disposition_free(d); }
+};
+
+// What a part's fields make of it, as libetpan reads them.
+struct PartKind {
   bool multipart = false;
   bool message = false;
   std::string boundary;
+  bool plainText = false;  // surely a text/plain part that is no attachment
 };
 
-Nesting nestingOf(std::string_view contentType) {
-  Nesting n;
-  if (contentType.empty() || !commentsNestWithinBound(contentType)) return n;
-  std::size_t index = 0;
-  mailmime_content* content = nullptr;
-  if (mailmime_content_parse(contentType.data(), contentType.size(), &index, &content) !=
-      MAILIMF_NO_ERROR)
-    return n;
-  const mailmime_type* type = content->ct_type;
-  if (type->tp_type == MAILMIME_TYPE_COMPOSITE_TYPE) {
-    const int composite = type->tp_data.tp_composite_type->ct_type;
-    if (composite == MAILMIME_COMPOSITE_TYPE_MULTIPART) {
-      char* boundary = mailmime_extract_boundary(content);
-      if (boundary) {
-        n.multipart = true;
-        n.boundary = boundary;
-        std::free(boundary);
+PartKind kindOf(const std::string& contentType, bool hasContentType, const std::string& disposition,
+                bool hasDisposition) {
+  PartKind kind;
+  std::unique_ptr<mailmime_content, ContentFree> content;
+  if (hasContentType) {
+    if (!commentsNestWithinBound(contentType)) return kind;
+    std::size_t index = 0;
+    mailmime_content* parsed = nullptr;
+    if (mailmime_content_parse(contentType.data(), contentType.size(), &index, &parsed) !=
+        MAILIMF_NO_ERROR)
+      return kind;
+    content.reset(parsed);
+    const mailmime_type* type = parsed->ct_type;
+    if (type->tp_type == MAILMIME_TYPE_COMPOSITE_TYPE) {
+      const int composite = type->tp_data.tp_composite_type->ct_type;
+      if (composite == MAILMIME_COMPOSITE_TYPE_MULTIPART) {
+        if (char* boundary = mailmime_extract_boundary(parsed)) {
+          kind.multipart = true;
+          kind.boundary = boundary;
+          std::free(boundary);
+        }
+        return kind;
       }
-    } else if (composite == MAILMIME_COMPOSITE_TYPE_MESSAGE && content->ct_subtype &&
-               equalsNoCase(content->ct_subtype, "rfc822")) {
-      n.message = true;
+      if (composite == MAILMIME_COMPOSITE_TYPE_MESSAGE && parsed->ct_subtype &&
+          equalsNoCase(parsed->ct_subtype, "rfc822")) {
+        kind.message = true;
+        return kind;
+      }
     }
   }
-  mailmime_content_free(content);
-  return n;
+  if (!isPlainTextType(content.get())) return kind;
+  if (hasDisposition) {
+    if (!commentsNestWithinBound(disposition)) return kind;
+    std::size_t index = 0;
+    mailmime_disposition* parsed = nullptr;
+    if (mailmime_disposition_parse(disposition.data(), disposition.size(), &index, &parsed) !=
+        MAILIMF_NO_ERROR)
+      return kind;
+    const std::unique_ptr<mailmime_disposition, DispositionFree> owned(parsed);
+    if (isAttachmentDisposition(parsed)) return kind;
+  }
+  kind.plainText = true;
+  return kind;
 }
 
-// The walk over the message's lines, copying what libetpan may be given.
+// The field a header line begins, when it is one whose value is read here.
+enum class Field { other, contentType, disposition };
+
+Field fieldOf(std::string_view line) {
+  const std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return Field::other;
+  std::string_view name = line.substr(0, colon);
+  while (!name.empty() && isBlankOrTab(name.back())) name.remove_suffix(1);
+  if (equalsNoCase(name, "content-type")) return Field::contentType;
+  if (equalsNoCase(name, "content-disposition")) return Field::disposition;
+  return Field::other;
+}
+
+// The walk over the message's lines, noting what libetpan is not given.
 class Bounder {
  public:
-  explicit Bounder(std::string_view message) : message_(message) { out_.reserve(message.size()); }
+  Bounder(std::string_view message, bool endAfterPlainText)
+      : message_(message), endAfterPlainText_(endAfterPlainText) {}
 
-  std::string run() {
+  MimeInput run() {
+    MimeInput input;
+    input.length = message_.size();
     inHeader_ = true;
     for (std::size_t at = 0; at < message_.size();) {
       const std::size_t lf = message_.find('\n', at);
       const std::size_t next = lf == std::string_view::npos ? message_.size() : lf + 1;
-      std::string_view line = message_.substr(at, next - at);
-      std::string_view text = line;
+      std::string_view text = message_.substr(at, next - at);
       if (text.ends_with('\n')) text.remove_suffix(1);
       if (text.ends_with('\r')) text.remove_suffix(1);
-      if (inHeader_) {
-        headerLine(line, text);
-      } else {
-        bodyLine(line, text);
+      const bool partEnds = inHeader_ ? headerLine(at, next, text) : bodyLine(at, next, text);
+      // The bytes end before the boundary line: libetpan takes a last
+      // boundary with nothing after it for a part it cannot read, and the
+      // whole multipart with it.
+      if (partEnds && plainTextOpen_) {
+        input.length = at;
+        input.ended = true;
+        break;
       }
       at = next;
     }
     if (inHeader_) endField();
-    return std::move(out_);
+    if (dropped_.empty()) return input;
+    std::string kept;
+    kept.reserve(input.length);
+    std::size_t from = 0;
+    for (const auto& [begin, end] : dropped_) {
+      kept += message_.substr(from, begin - from);
+      from = end;
+    }
+    kept += message_.substr(from, input.length - from);
+    input.kept = std::move(kept);
+    return input;
   }
 
  private:
-  struct Frame {
-    std::string boundary;  // empty: the message of a message/rfc822 part
-  };
-
-  void headerLine(std::string_view line, std::string_view text) {
+  // The line as one of a header block; true when it ends a part (never).
+  bool headerLine(std::size_t at, std::size_t next, std::string_view text) {
     if (text.empty()) {
       endHeader();
-      out_ += line;
-      return;
+      return false;
     }
     if (!isBlankOrTab(text[0])) {
       endField();
-      fieldStart_ = out_.size();
-      fieldIsContentType_ =
-          startsWithNoCase(text, "content-type") && text.find(':') != std::string_view::npos &&
-          text.substr(12, text.find(':') - 12).find_first_not_of(" \t") == std::string_view::npos;
-      contentType_.clear();
+      fieldStart_ = at;
+      field_ = fieldOf(text);
+      if (field_ != Field::other) text.remove_prefix(text.find(':') + 1);
     }
-    out_ += line;
-    if (fieldIsContentType_) {
-      const std::size_t colon = text.find(':');
-      contentType_ +=
-          colon != std::string_view::npos && !isBlankOrTab(text[0]) ? text.substr(colon + 1) : text;
-      contentType_ += ' ';
-    }
+    fieldEnd_ = next;
+    if (field_ == Field::contentType) (contentType_ += text) += ' ';
+    if (field_ == Field::disposition) (disposition_ += text) += ' ';
+    return false;
   }
 
-  // A field whose comments nest too deep goes; a Content-Type is noted.
+  // A field whose comments nest too deep goes.
   void endField() {
     if (fieldStart_ == std::string::npos) return;
-    const std::string_view field = std::string_view(out_).substr(fieldStart_);
+    const std::string_view field = message_.substr(fieldStart_, fieldEnd_ - fieldStart_);
     if (!commentsNestWithinBound(field)) {
-      out_.resize(fieldStart_);
-      if (fieldIsContentType_) contentType_.clear();
+      drop(fieldStart_, fieldEnd_);
+    } else if (field_ == Field::contentType) {
+      hasContentType_ = true;
+    } else if (field_ == Field::disposition) {
+      hasDisposition_ = true;
     }
-    if (fieldIsContentType_) partType_ = contentType_;
+    if (!hasContentType_) contentType_.clear();
+    if (!hasDisposition_) disposition_.clear();
     fieldStart_ = std::string::npos;
-    fieldIsContentType_ = false;
+    field_ = Field::other;
   }
 
   void endHeader() {
     endField();
     inHeader_ = false;
-    const Nesting nesting = nestingOf(partType_);
-    partType_.clear();
-    if (!nesting.multipart && !nesting.message) return;
+    const PartKind kind = kindOf(contentType_, hasContentType_, disposition_, hasDisposition_);
+    contentType_.clear();
+    disposition_.clear();
+    hasContentType_ = hasDisposition_ = false;
+    if (kind.plainText && !frames_.empty() && messagesOpen_ == 0) plainTextOpen_ = true;
+    if (!kind.multipart && !kind.message) return;
     if (static_cast<int>(frames_.size()) >= maxPartNesting) {
       skipping_ = true;  // up to a boundary of a part around it
       return;
     }
-    frames_.push_back(Frame{nesting.multipart ? nesting.boundary : std::string()});
-    if (nesting.multipart) ++boundaries_[nesting.boundary];
-    if (nesting.message) inHeader_ = true;  // the message's own header comes first
+    frames_.push_back(Frame{kind.multipart ? kind.boundary : std::string()});
+    if (kind.multipart) ++boundaries_[kind.boundary];
+    if (kind.message) {
+      ++messagesOpen_;
+      inHeader_ = true;  // the message's own header comes first
+    }
   }
 
-  void bodyLine(std::string_view line, std::string_view text) {
+  // The line as one of a body; true when it is a boundary that ends a part.
+  bool bodyLine(std::size_t at, std::size_t next, std::string_view text) {
     if (text.starts_with("--")) {
       std::string_view name = text.substr(2);
       while (!name.empty() && isBlankOrTab(name.back())) name.remove_suffix(1);
@@ -140,12 +199,21 @@ class Bounder {
       if (closing || isOpen(name)) {
         popTo(name, closing);
         skipping_ = false;
-        out_ += line;
         if (!closing) inHeader_ = true;
-        return;
+        return endAfterPlainText_;
       }
     }
-    if (!skipping_) out_ += line;
+    if (skipping_) drop(at, next);
+    return false;
+  }
+
+  // Bytes [begin, end) are left out; runs that meet are one.
+  void drop(std::size_t begin, std::size_t end) {
+    if (!dropped_.empty() && dropped_.back().second == begin) {
+      dropped_.back().second = end;
+    } else {
+      dropped_.emplace_back(begin, end);
+    }
   }
 
   bool isOpen(std::string_view boundary) const {
@@ -162,26 +230,40 @@ class Bounder {
   }
 
   void pop() {
-    if (!frames_.back().boundary.empty()) --boundaries_[frames_.back().boundary];
+    if (frames_.back().boundary.empty()) {
+      --messagesOpen_;
+    } else {
+      --boundaries_[frames_.back().boundary];
+    }
     frames_.pop_back();
   }
 
+  struct Frame {
+    std::string boundary;  // empty: the message of a message/rfc822 part
+  };
+
   std::string_view message_;
-  std::string out_;
+  bool endAfterPlainText_;
+  std::vector<std::pair<std::size_t, std::size_t>> dropped_;
   std::vector<Frame> frames_;
   std::unordered_map<std::string, int> boundaries_;  // how many open frames have each
+  int messagesOpen_ = 0;
   bool inHeader_ = false;
   bool skipping_ = false;
+  bool plainTextOpen_ = false;  // the part being read is the plain text
   std::size_t fieldStart_ = std::string::npos;
-  bool fieldIsContentType_ = false;
-  std::string contentType_;  // of the field being read
-  std::string partType_;     // of the header being read
+  std::size_t fieldEnd_ = 0;
+  Field field_ = Field::other;
+  std::string contentType_;  // of the header being read
+  std::string disposition_;
+  bool hasContentType_ = false;
+  bool hasDisposition_ = false;
 };
 
 }  // namespace
 
-std::string boundedForMimeParse(std::string_view message) {
-  return Bounder(message).run();
+MimeInput boundedForMimeParse(std::string_view message, bool endAfterPlainText) {
+  return Bounder(message, endAfterPlainText).run();
 }
 
 }  // namespace kelvndr

@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "base/vocabulary.h"
 
 namespace kelvndr {
 
@@ -14,7 +17,13 @@ namespace kelvndr {
 // libetpan can read is text/plain in US-ASCII. US-ASCII and unlabelled text
 // that is well-formed UTF-8 is taken as UTF-8; bytes not valid in the
 // charset, and those of an unknown charset that are not UTF-8, become
-// U+FFFD. Nothing when the message has no such part.
-std::optional<std::string> plainTextOf(std::string_view message);
+// U+FFFD. The text is split into lines at LF, a CR before it dropped, its
+// NULs dropped; the signature from the last line "-- " on and the lines of
+// only blanks and tabs at both ends are left out. Nothing when the message
+// has no such part.
+std::optional<std::vector<Text>> plainTextLines(std::string_view message);
+
+// The lines of a UTF-8 text by those rules.
+std::vector<Text> boxLinesOf(std::string_view text);
 
 }  // namespace kelvndr

@@ -104,45 +104,22 @@ Text subjectOf(const EmailHeader& h) {
   return fieldText(upperCaseUtf8(decodedPhrase(unfolded(*h.subject))), subjectColumns);
 }
 
-bool onlyBlanks(std::string_view line) {
-  return line.find_first_not_of(" \t") == std::string_view::npos;
-}
-
 }  // namespace
-
-std::vector<Text> boxLinesOf(std::string_view text) {
-  std::vector<Text> lines;
-  for (std::size_t at = 0; at <= text.size();) {
-    std::size_t lf = text.find('\n', at);
-    if (lf == std::string_view::npos) lf = text.size();
-    std::size_t end = lf;
-    if (end > at && text[end - 1] == '\r' && lf < text.size()) --end;
-    Text line(text.substr(at, end - at));
-    std::erase(line, '\0');
-    lines.push_back(std::move(line));
-    at = lf + 1;
-  }
-  const auto signature = std::find(lines.rbegin(), lines.rend(), "-- ");
-  if (signature != lines.rend()) lines.erase(std::prev(signature.base()), lines.end());
-  const auto first = std::find_if_not(lines.begin(), lines.end(), onlyBlanks);
-  const auto last = std::find_if_not(lines.rbegin(), std::make_reverse_iterator(first), onlyBlanks);
-  return std::vector<Text>(first, last.base());
-}
 
 KindReading readSavedEmail(std::string_view fileBytes) {
   const std::optional<EmailHeader> header = findEmailHeader(fileBytes);
   if (!header) return NotThisKind{};
   if (header->afterMboxSeparator && holdsSecondMessage(header->message.substr(header->bodyStart)))
     return Circumstance::moreThanOneMessage;
-  const std::optional<std::string> text = plainTextOf(header->message);
-  if (!text) return Circumstance::noPlainText;
+  std::optional<std::vector<Text>> lines = plainTextLines(header->message);
+  if (!lines) return Circumstance::noPlainText;
 
   BoxedMessage message;
   message.fields.encoding = Encoding::utf8;
   message.fields.date = dateOf(*header);
   message.fields.author = authorOf(*header);
   message.fields.subject = subjectOf(*header);
-  message.lines = boxLinesOf(*text);
+  message.lines = std::move(*lines);
   return message;
 }
 

@@ -3,11 +3,8 @@
 // and Subject, with its plain-text body in the box.
 #pragma once
 
-#include <string>
 #include <string_view>
-#include <vector>
 
-#include "base/vocabulary.h"
 #include "quote/message_kinds.h"
 
 namespace kelvndr {
@@ -24,12 +21,7 @@ namespace kelvndr {
 //            decoded, or without one its address, or the value as written
 //            when it is no mailbox (71 columns);
 //   subject  the value, its encoded words decoded, upper-cased (67 columns).
-// The box: the text's lines (split at LF, a CR before it dropped, NULs
-// dropped) as they are, but for the signature from the last line "-- " on
-// and the lines of only blanks and tabs at both ends.
+// The box: plain_text.h's lines.
 KindReading readSavedEmail(std::string_view fileBytes);
-
-// The box lines of a plain text, by the rules above.
-std::vector<Text> boxLinesOf(std::string_view text);
 
 }  // namespace kelvndr

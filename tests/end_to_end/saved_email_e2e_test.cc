@@ -218,6 +218,14 @@ const EmailCase emailCases[] = {
            "Content-Type: message/rfc822", "", "From: ann@example.org",
            "Subject: the forwarded one", "", "Forwarded text", "--m--"}),
      intros("", "", ""), body},
+    // A digest's part without a Content-Type is a forwarded message, not
+    // the text, though its own fields do not say so.
+    {"DigestPartWithoutContentType",
+     mail(
+         header("Subject", " Re: winter swap meet", {"Content-Type: multipart/digest; boundary=d"}),
+         {"--d", "", "From: ann@example.org", "Subject: digest item", "", "Digest text", "--d",
+          "Content-Type: text/plain", "", "Hi Tom,", "", "Count me in for Saturday.", "--d--"}),
+     intros("", "", ""), body},
     {"ContentTypeWithoutSubtype",
      mail(header("Subject", " Re: winter swap meet", {"Content-Type: text"}), body),
      intros("", "", ""), body},

@@ -1,0 +1,18 @@
+// How the e-mail reader takes libetpan's reading of a part's Content-Type
+// and Content-Disposition.
+#pragma once
+
+struct mailmime_content;
+struct mailmime_disposition;
+
+namespace kelvndr {
+
+// Whether a part of this Content-Type (nullptr: none) is text/plain. One
+// that libetpan cannot read whole it reads as text/plain itself, but one
+// of a type alone ("text") as TYPE/unknown: that is text/plain as well.
+bool isPlainTextType(const mailmime_content* content);
+
+// Whether a part of this Content-Disposition is an attachment.
+bool isAttachmentDisposition(const mailmime_disposition* disposition);
+
+}  // namespace kelvndr
