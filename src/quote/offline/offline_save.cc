@@ -38,6 +38,10 @@ bool mayBeginRecord(std::string_view data) {
   return at >= saveRuleLength && (at == data.size() || data[at] == '\r' || data[at] == '\n');
 }
 
+[[noreturn]] void tooMuchText() {
+  raiseError(ErrorNumber::outOfStringSpace, Circumstance::lineStoreFull);
+}
+
 // The data as UTF-8 from Latin-1.
 std::string utf8FromLatin1(std::string_view data) {
   std::optional<std::string> text = utf8FromCharset(data, "ISO-8859-1");
@@ -54,6 +58,10 @@ std::string utf8FromLatin1(std::string_view data) {
 class SaveLines {
  public:
   explicit SaveLines(std::string_view data) {
+    // Every byte of the data stands in a line or a line end, and a line
+    // costs more than its line end: data beyond the bound cannot fit. It
+    // is refused before it is converted.
+    if (data.size() > lineStoreBudget) tooMuchText();
     std::string_view text = data;
     if (!isWellFormedUtf8(data)) {
       converted_ = utf8FromLatin1(data);
@@ -66,7 +74,7 @@ class SaveLines {
     while (!cursor.atEnd()) {
       const LineSpan span = cursor.next();
       budgetUsed += span.end - span.begin + lineOverhead;
-      if (budgetUsed > lineStoreBudget) raiseError(ErrorNumber::outOfStringSpace);
+      if (budgetUsed > lineStoreBudget) tooMuchText();
       if (span.hasNul) {
         std::string& copy = copies_.emplace_back();
         appendWithoutNuls(text, span, copy);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "quote/line_store.h"
 #include "quote/offline/save_body.h"
 
 namespace kelvndr {
@@ -221,6 +222,28 @@ TEST(SaveAll, TellsASecondMessageByAWholeRecordHeaderAfterAnEmptyLine) {
                                          dashesRule, "end"};
   const BoxedMessage message = read(save(qwkLabels, body));
   EXPECT_EQ(message.lines, std::vector<Text>(body.begin(), body.end()));
+}
+
+TEST(SaveLimits, AreTheLineStoreBoundOfACapture) {
+  const auto circumstanceRaisedBy = [](const std::string& bytes) {
+    try {
+      readOfflineSave(bytes);
+    } catch (const ProgramError& e) {
+      EXPECT_EQ(e.number, ErrorNumber::outOfStringSpace);
+      return e.circumstance;
+    }
+    return Circumstance::ordinary;
+  };
+  const std::string head = save(qwkLabels, {});
+  // Short lines: their count costs more than their bytes.
+  std::string empties = head + std::string(lineStoreBudget / lineOverhead, '\n');
+  EXPECT_EQ(circumstanceRaisedBy(empties), Circumstance::lineStoreFull);
+  // A Latin-1 line past the bound.
+  EXPECT_EQ(circumstanceRaisedBy(head + "\xe9" + std::string(lineStoreBudget, 'x')),
+            Circumstance::lineStoreFull);
+  // Within the bound: read.
+  empties.resize(empties.size() - 64);
+  EXPECT_TRUE(std::holds_alternative<BoxedMessage>(readOfflineSave(empties)));
 }
 
 struct BodyCase {
