@@ -62,13 +62,16 @@ class SaveLines {
     // costs more than its line end: data beyond the bound cannot fit. It
     // is refused before it is converted.
     if (data.size() > lineStoreBudget) tooMuchText();
+    // One pass finds the line ends, the NULs and whether any byte is above
+    // ASCII; the conversion keeps every ASCII byte as it is, so what the
+    // pass found holds for the converted text too.
+    DataSurvey survey;
+    survey.feed(data);
     std::string_view text = data;
-    if (!isWellFormedUtf8(data)) {
+    if (survey.sawByteAbove127() && encodingOf(data) != Encoding::utf8) {
       converted_ = utf8FromLatin1(data);
       text = converted_;
     }
-    DataSurvey survey;
-    survey.feed(text);
     std::size_t budgetUsed = 0;
     LineCursor cursor(text, survey.lineEnds(), survey.sawNul());
     while (!cursor.atEnd()) {
