@@ -73,9 +73,6 @@ struct LineFiles::Entry {
   Text path;  // the host's path of the file read, replaced or appended to
   std::optional<host::FileStatus> identity;  // of the file, where there is one
   LineEnds lineEnds = LineEnds::crLf;        // of the lines written
-  // A rewrite's bytes read: they stay put until the rewrite is done, and
-  // the lines written from them are written from where they stand.
-  std::shared_ptr<const FileBytes> bytesRead;
   std::variant<LineReading, Replacement, Append> file;
 };
 
@@ -83,13 +80,6 @@ static_assert(static_cast<int>(Opening::reading) == 0 && static_cast<int>(Openin
               static_cast<int>(Opening::appending) == 2);
 
 namespace {
-
-// Whether `part` lies wholly within `bytes`.
-bool standsIn(const FileBytes& bytes, std::string_view part) {
-  const std::less_equal<const char*> atMost;
-  return atMost(bytes.data(), part.data()) &&
-         atMost(part.data() + part.size(), bytes.data() + bytes.size());
-}
 
 // What the name names, checked unless it is exact: the host's path with
 // symbolic links followed, and whether there is an entry under it.
@@ -212,7 +202,6 @@ void LineFiles::openForRewriting(const FileSnapshot& snapshot, int fileNumber) {
                                  std::move(*old));
   slot->identity = identity;
   slot->lineEnds = snapshot.lineEnds;
-  slot->bytesRead = snapshot.bytes;
 }
 
 void LineFiles::openForAppending(const Text& name, int fileNumber) {
@@ -294,20 +283,20 @@ void LineFiles::writeLine(int fileNumber, std::string_view t) {
 }
 
 // Only a rewrite keeps the bytes read.
-LineFiles::Entry& LineFiles::rewriteEntry(int fileNumber) {
-  Entry& e = writableEntry(fileNumber);
-  if (!e.bytesRead) raiseError(E::badFileMode);
-  return e;
+Replacement& LineFiles::rewriteOf(int fileNumber) {
+  auto* r = std::get_if<Replacement>(&writableEntry(fileNumber).file);
+  if (r == nullptr || !r->rewritesSnapshot()) raiseError(E::badFileMode);
+  return *r;
 }
 
 void LineFiles::writeFromSnapshot(int fileNumber, std::string_view bytes) {
-  Entry& e = rewriteEntry(fileNumber);
-  if (!standsIn(*e.bytesRead, bytes)) raiseError(E::badFileMode);
-  std::get<Replacement>(e.file).writeFromSnapshot(bytes);
+  Replacement& r = rewriteOf(fileNumber);
+  if (!r.standsInBytesRead(bytes)) raiseError(E::badFileMode);
+  r.writeFromSnapshot(bytes);
 }
 
 std::size_t LineFiles::roomBeforeBlock(int fileNumber) {
-  return std::get<Replacement>(rewriteEntry(fileNumber).file).roomBeforeBlock();
+  return rewriteOf(fileNumber).roomBeforeBlock();
 }
 
 void LineFiles::commit(int fileNumber) {

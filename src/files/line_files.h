@@ -35,6 +35,8 @@
 
 namespace kelvndr {
 
+class Replacement;
+
 class LineFiles {
  public:
   explicit LineFiles(const FileAccess& access);
@@ -108,7 +110,7 @@ class LineFiles {
   std::unique_ptr<Entry>& freeSlot(int fileNumber);
   Entry& openEntry(int fileNumber);
   Entry& writableEntry(int fileNumber);
-  Entry& rewriteEntry(int fileNumber);
+  Replacement& rewriteOf(int fileNumber);
   void checkNameNotBeingWritten(const Text& path);
   void checkFileNotOpen(const host::FileStatus& status);
   FileCheck notOpenElsewhere();

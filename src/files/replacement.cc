@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <span>
 #include <utility>
@@ -108,14 +109,22 @@ Replacement::Replacement(const FileAccess& access, const FileSnapshot& snapshot,
   // needs to be touched for.
   block_.reserve(snapshot.bytes->size() + rewriteHeadRoom);
   if (!stillAsRead(access_, *old_, snapshot, block_.spareRoom())) raiseChangedMeanwhile();
+  bytesRead_ = snapshot.bytes;
   // Only a file read whole can have its old bytes put back.
-  if (snapshot.bytes->size() == static_cast<std::size_t>(snapshot.size)) oldBytes_ = snapshot.bytes;
+  readWhole_ = snapshot.bytes->size() == static_cast<std::size_t>(snapshot.size);
   makeReplacement();
+}
+
+bool Replacement::standsInBytesRead(std::string_view part) const {
+  if (!bytesRead_) return false;
+  const std::less_equal<const char*> atMost;
+  return atMost(bytesRead_->data(), part.data()) &&
+         atMost(part.data() + part.size(), bytesRead_->data() + bytesRead_->size());
 }
 
 void Replacement::makeReplacement() {
   host::FileSystem& fs = access_.fileSystem;
-  const bool mayWriteInPlace = oldBytes_ != nullptr;
+  const bool mayWriteInPlace = readWhole_;
   int error = makeNewFile();
   // The directory takes no new file from this user.
   if ((error == EACCES || error == EPERM) && mayWriteInPlace) {
@@ -173,8 +182,8 @@ int Replacement::takeHiddenName() {
 void Replacement::startInPlace() {
   way_ = Way::inPlace;
   // Armed before the first byte goes over the old ones.
-  const std::size_t size = oldBytes_->size();
-  cleanup_.armToPutBack(old_->fd.get(), oldBytes_->data(), size, 0,
+  const std::size_t size = bytesRead_->size();
+  cleanup_.armToPutBack(old_->fd.get(), bytesRead_->data(), size, 0,
                         static_cast<host::FileOffset>(size));
 }
 

@@ -107,6 +107,11 @@ class Replacement final : private ChangeUnderWay {
   void commit();
   void rollback() noexcept override;
 
+  // Whether this is the rewrite of a snapshot, and whether `part` lies
+  // wholly within the bytes it read.
+  bool rewritesSnapshot() const { return bytesRead_ != nullptr; }
+  bool standsInBytesRead(std::string_view part) const;
+
   // Until the commit or the rollback.
   bool underWay() const { return underWay_; }
   Way way() const { return way_; }
@@ -130,9 +135,12 @@ class Replacement final : private ChangeUnderWay {
   FileAccess access_;
   Text target_;
   std::optional<LockedFile> old_;
-  // A rewrite's old bytes: every byte of the old file, or none, and then
-  // the rewrite is not made in place.
-  std::shared_ptr<const FileBytes> oldBytes_;
+  // A rewrite's bytes read, the snapshot's: the lines written from them
+  // stand there until the rewrite is done, and a rewrite in place puts them
+  // back on a failure. Only when they are every byte of the old file
+  // (readWhole_) may the rewrite be made in place.
+  std::shared_ptr<const FileBytes> bytesRead_;
+  bool readWhole_ = false;
   Way way_ = Way::unnamed;
   Text directory_;         // where the new file is made
   Text temporary_;         // the hidden name

@@ -10,6 +10,7 @@
 #include "quote/email/mime_bound.h"
 #include "quote/email/mime_types.h"
 #include "text/charsets.h"
+#include "text/utf8_text.h"
 
 namespace kelvndr {
 namespace {
@@ -25,8 +26,8 @@ bool isAttachment(const mailmime* part) {
   if (part->mm_mime_fields == nullptr) return false;
   for (clistiter* i = clist_begin(part->mm_mime_fields->fld_list); i; i = clist_next(i)) {
     const auto* field = static_cast<const mailmime_field*>(clist_content(i));
-    if (field->fld_type == MAILMIME_FIELD_DISPOSITION && field->fld_data.fld_disposition &&
-        field->fld_data.fld_disposition->dsp_type->dsp_type == MAILMIME_DISPOSITION_TYPE_ATTACHMENT)
+    if (field->fld_type == MAILMIME_FIELD_DISPOSITION &&
+        isAttachmentDisposition(field->fld_data.fld_disposition))
       return true;
   }
   return false;
@@ -58,34 +59,136 @@ bool onlyBlanks(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-// The part's lines: its body decoded by libetpan, in UTF-8. The lines are
-// made from libetpan's buffer where no conversion is needed, so that the
-// text is held once beside them.
-std::vector<Text> linesOf(const mailmime_data& body, const mailmime_content* content) {
-  const int encoding = body.dt_encoding == MAILMIME_MECHANISM_BASE64 ||
-                               body.dt_encoding == MAILMIME_MECHANISM_QUOTED_PRINTABLE
-                           ? body.dt_encoding
-                           : MAILMIME_MECHANISM_BINARY;
-  std::size_t index = 0;
-  char* decoded = nullptr;
-  std::size_t length = 0;
-  std::string_view bytes(body.dt_data.dt_text.dt_data, body.dt_data.dt_text.dt_length);
-  std::unique_ptr<char, DecodedFree> owned;
-  if (mailmime_part_parse(bytes.data(), bytes.size(), &index, encoding, &decoded, &length) ==
-      MAILIMF_NO_ERROR) {
-    owned.reset(decoded);
-    bytes = std::string_view(decoded, length);
+// Text handed over in pieces, cut anywhere, split into lines at LF (a CR
+// before it and every NUL dropped), noting whether it is well-formed UTF-8.
+class LineCollector {
+ public:
+  // Room for about as many lines as `count`, so that the table of them is
+  // not grown, and copied, as they come.
+  void expect(std::size_t count) { lines_.reserve(count); }
+
+  void add(std::string_view piece) {
+    check_.add(piece);
+    aboveAscii_ = aboveAscii_ || std::any_of(piece.begin(), piece.end(), [](char c) {
+                    return static_cast<unsigned char>(c) >= 0x80;
+                  });
+    for (std::size_t at = 0;;) {
+      const std::size_t lf = piece.find('\n', at);
+      if (lf == std::string_view::npos) {
+        partial_ += piece.substr(at);
+        return;
+      }
+      // A line within the piece is made at its size; one begun in the
+      // piece before is finished here.
+      Text line = partial_.empty() ? Text(piece.substr(at, lf - at))
+                                   : std::move(partial_) + Text(piece.substr(at, lf - at));
+      partial_.clear();
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      std::erase(line, '\0');
+      lines_.push_back(std::move(line));
+      at = lf + 1;
+    }
   }
+
+  bool wellFormedUtf8() const { return !aboveAscii_ || check_.encoding() == Encoding::utf8; }
+
+  // The lines, the last one (after the last LF) included.
+  std::vector<Text> finish() {
+    std::erase(partial_, '\0');
+    lines_.push_back(std::move(partial_));
+    return std::move(lines_);
+  }
+
+ private:
+  EncodingCheck check_;
+  bool aboveAscii_ = false;
+  Text partial_;
+  std::vector<Text> lines_;
+};
+
+// The signature, from the last line "-- " on, and the lines of only blanks
+// at both ends go; the others stay where they are, as a copy of them would
+// hold the text twice.
+void trimBox(std::vector<Text>& lines) {
+  const auto signature = std::find(lines.rbegin(), lines.rend(), "-- ");
+  if (signature != lines.rend()) lines.erase(std::prev(signature.base()), lines.end());
+  while (!lines.empty() && onlyBlanks(lines.back())) lines.pop_back();
+  lines.erase(lines.begin(), std::find_if_not(lines.begin(), lines.end(), onlyBlanks));
+}
+
+// The body decoded from its transfer encoding by libetpan, handed to `take`
+// in pieces of about decodedPiece bytes of it, so that the decoded text is
+// not held whole beside its lines; what libetpan cannot decode is handed
+// over as it stands.
+constexpr std::size_t decodedPiece = std::size_t{64} << 10;
+
+template <typename Take>
+void decodeInPieces(std::string_view encoded, int encoding, Take&& take) {
+  if (encoding != MAILMIME_MECHANISM_BASE64 && encoding != MAILMIME_MECHANISM_QUOTED_PRINTABLE) {
+    take(encoded);
+    return;
+  }
+  // A piece that libetpan takes nothing of (it ends inside the first unit)
+  // is decoded with all that follows.
+  bool rest = false;
+  for (std::size_t at = 0;;) {
+    const std::size_t left = encoded.size() - at;
+    const bool last = rest || left <= decodedPiece;
+    std::size_t index = 0;
+    char* decoded = nullptr;
+    std::size_t length = 0;
+    const int status =
+        last ? mailmime_part_parse(encoded.data() + at, left, &index, encoding, &decoded, &length)
+             : mailmime_part_parse_partial(encoded.data() + at, decodedPiece, &index, encoding,
+                                           &decoded, &length);
+    if (status != MAILIMF_NO_ERROR) {
+      take(encoded.substr(at));
+      return;
+    }
+    const std::unique_ptr<char, DecodedFree> owned(decoded);
+    take(std::string_view(decoded, length));
+    if (last) return;
+    rest = index == 0;
+    at += index;
+  }
+}
+
+bool labelIs(const char* charset, std::string_view name) {
+  return charset != nullptr && equalsNoCase(charset, name);
+}
+
+// The part's lines in UTF-8. Text that is UTF-8 or ASCII, as most is, is
+// split as it is decoded; text of another set is converted whole first.
+std::vector<Text> linesOf(const mailmime_data& body, const mailmime_content* content) {
+  const std::string_view encoded(body.dt_data.dt_text.dt_data, body.dt_data.dt_text.dt_length);
   const char* charset = content ? mailmime_content_param_get(const_cast<mailmime_content*>(content),
                                                              const_cast<char*>("charset"))
                                 : nullptr;
   // Eight-bit mail sent without a label, or labelled US-ASCII, is UTF-8
   // when it reads as UTF-8.
-  const bool ascii = charset == nullptr || equalsNoCase(charset, "us-ascii");
-  if (ascii && isWellFormedUtf8(bytes)) return boxLinesOf(bytes);
-  std::optional<std::string> utf8 = utf8FromCharset(bytes, ascii ? "US-ASCII" : charset);
+  const bool ascii = charset == nullptr || labelIs(charset, "us-ascii");
+  if (ascii || labelIs(charset, "utf-8") || labelIs(charset, "utf8")) {
+    LineCollector collector;
+    // Quoted-printable text has no more lines than its encoded form.
+    if (body.dt_encoding != MAILMIME_MECHANISM_BASE64)
+      collector.expect(static_cast<std::size_t>(std::count(encoded.begin(), encoded.end(), '\n')) +
+                       1);
+    decodeInPieces(encoded, body.dt_encoding,
+                   [&](std::string_view piece) { collector.add(piece); });
+    const bool wellFormed = collector.wellFormedUtf8();
+    std::vector<Text> lines = collector.finish();
+    // Line by line: neither set has a state that runs across a line end.
+    if (!wellFormed) {
+      for (Text& line : lines) line = ascii ? *utf8FromCharset(line, "US-ASCII") : utf8Mended(line);
+    }
+    trimBox(lines);
+    return lines;
+  }
+  std::string bytes;
+  decodeInPieces(encoded, body.dt_encoding, [&](std::string_view piece) { bytes += piece; });
+  std::optional<std::string> utf8 = utf8FromCharset(bytes, charset);
   if (!utf8) utf8 = utf8Mended(bytes);
-  owned.reset();
+  std::string().swap(bytes);
   return boxLinesOf(*utf8);
 }
 
@@ -116,25 +219,11 @@ std::optional<std::vector<Text>> plainTextLines(std::string_view message) {
 }
 
 std::vector<Text> boxLinesOf(std::string_view text) {
-  std::vector<Text> lines;
-  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-  for (std::size_t at = 0; at <= text.size();) {
-    std::size_t lf = text.find('\n', at);
-    if (lf == std::string_view::npos) lf = text.size();
-    std::size_t end = lf;
-    if (end > at && text[end - 1] == '\r' && lf < text.size()) --end;
-    Text line(text.substr(at, end - at));
-    std::erase(line, '\0');
-    lines.push_back(std::move(line));
-    at = lf + 1;
-  }
-  const auto signature = std::find(lines.rbegin(), lines.rend(), "-- ");
-  if (signature != lines.rend()) lines.erase(std::prev(signature.base()), lines.end());
-  // The lines of only blanks at both ends go, the others staying where
-  // they are: a copy of them would hold the text twice.
-  while (!lines.empty() && onlyBlanks(lines.back())) lines.pop_back();
-  const auto first = std::find_if_not(lines.begin(), lines.end(), onlyBlanks);
-  lines.erase(lines.begin(), first);
+  LineCollector collector;
+  collector.expect(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  collector.add(text);
+  std::vector<Text> lines = collector.finish();
+  trimBox(lines);
   return lines;
 }
 
