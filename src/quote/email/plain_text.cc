@@ -179,7 +179,10 @@ std::vector<Text> linesOf(const mailmime_data& body, const mailmime_content* con
     std::vector<Text> lines = collector.finish();
     // Line by line: neither set has a state that runs across a line end.
     if (!wellFormed) {
-      for (Text& line : lines) line = ascii ? *utf8FromCharset(line, "US-ASCII") : utf8Mended(line);
+      for (Text& line : lines) {
+        std::optional<std::string> utf8 = ascii ? utf8FromCharset(line, "US-ASCII") : std::nullopt;
+        line = utf8 ? std::move(*utf8) : utf8Mended(line);
+      }
     }
     trimBox(lines);
     return lines;
