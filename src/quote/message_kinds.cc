@@ -1,6 +1,7 @@
 #include "quote/message_kinds.h"
 
 #include "quote/email/saved_email.h"
+#include "quote/offline/offline_save.h"
 
 namespace kelvndr {
 namespace {
@@ -9,6 +10,7 @@ namespace {
 // taken for comes after that kind's reader.
 constexpr KindReader kindReaders[] = {
     readSavedEmail,
+    readOfflineSave,
 };
 
 }  // namespace

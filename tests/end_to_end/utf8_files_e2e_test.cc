@@ -12,22 +12,6 @@
 namespace kelvndr::testing {
 namespace {
 
-std::string repeated(const std::string& s, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += s;
-  return out;
-}
-
-std::string blanks(int count) {
-  return std::string(static_cast<std::size_t>(count), ' ');
-}
-
-std::string joined(const std::vector<std::string>& lines, const std::string& lineEnd) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + lineEnd;
-  return bytes;
-}
-
 // A message: lines 1 to 7 with the given date, author and subject lines,
 // then `body`.
 std::vector<std::string> message(const std::string& date, const std::string& from,
@@ -85,7 +69,7 @@ const std::vector<std::string> latinIntros = {
 };
 const std::string latinCrLf = joined(message(latinDate, latinFrom, latinSubject, body), "\r\n");
 
-const std::string wide28 = repeated("中", 14);
+const std::string wide28 = repeatedText("中", 14);
 
 const QuoteCase quoteCases[] = {
     {"AccentedLatinFields", latinCrLf, true, "\r\n", latinIntros, boxed, 12},

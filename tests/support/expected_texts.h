@@ -20,6 +20,17 @@ inline const std::string boxTop = std::string(20, ' ') + "\xc9" + std::string(38
 inline const std::string boxBottom =
     std::string(20, ' ') + "\xc8" + std::string(38, '\xcd') + "\xbc";
 
+inline std::string blanks(int count) {
+  return std::string(static_cast<std::size_t>(count), ' ');
+}
+
+// The lines, each followed by `lineEnd`.
+inline std::string joined(const std::vector<std::string>& lines, const std::string& lineEnd) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + lineEnd;
+  return bytes;
+}
+
 // The same in a UTF-8 file: each code page 437 character as the one it
 // stands for.
 inline std::string repeatedText(const std::string& s, int count) {
