@@ -202,7 +202,6 @@ TEST(QuoteModeInProcessDeathTest, AnOutputFaultBeforeTheCommitEndsWith57AndKeeps
           } else {
             LineStore store;
             FileSnapshot snapshot = readMessage(files, "MSG.TXT", "MSG.TXT", store);
-            files.closeFile(1);
             const MessageFields fields = headerFields(store);
             dup2(slave, 1);
             raised = testing::errorRaisedBy([&] {
