@@ -199,12 +199,11 @@ TEST(QuoteModeInProcessDeathTest, AnOutputFaultBeforeTheCommitEndsWith57AndKeeps
             });
           } else {
             LineStore store;
-            const FileSnapshot snapshot = readMessage(files, "MSG.TXT", "MSG.TXT", store);
-            files.closeFile(1);
+            FileSnapshot snapshot = readMessage(files, "MSG.TXT", "MSG.TXT", store);
             const MessageFields fields = headerFields(store);
             dup2(slave, 1);
             raised = testing::errorRaisedBy([&] {
-              writeQuotedMessage(files, snapshot, store, fields);
+              writeQuotedMessage(files, std::move(snapshot), store, fields);
               flushConsole();
             });
           }
