@@ -152,13 +152,12 @@ TEST_F(ReplacementWays, AHiddenNameOfTheLongestPathIsABadNameAndNothingIsMade) {
   writeFile(path, oldBytes);
   LineFiles reading(testing::hostAccess());
   reading.openForReading(path, 1);
-  const FileSnapshot snapshot = reading.snapshotOf(1);
-  reading.closeFile(1);
+  FileSnapshot snapshot = reading.closeReading(1);
   FailingFileSystem fs;
   fs.withUnnamedFiles();
   LineFiles writing(testing::accessThrough(fs));
   EXPECT_EQ(errorRaisedBy([&] {
-              writing.openForRewriting(snapshot, 2);
+              writing.openForRewriting(std::move(snapshot), 2);
               writing.writeText(2, newBytes);
               writing.commit(2);
             }),

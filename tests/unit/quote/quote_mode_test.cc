@@ -5,6 +5,8 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "console/console.h"
 #include "expected_texts.h"
 #include "failing_file_system.h"
@@ -199,12 +201,12 @@ TEST(QuoteModeInProcessDeathTest, AnOutputFaultBeforeTheCommitEndsWith57AndKeeps
             });
           } else {
             LineStore store;
-            const FileSnapshot snapshot = readMessage(files, "MSG.TXT", "MSG.TXT", store);
+            FileSnapshot snapshot = readMessage(files, "MSG.TXT", "MSG.TXT", store);
             files.closeFile(1);
             const MessageFields fields = headerFields(store);
             dup2(slave, 1);
             raised = testing::errorRaisedBy([&] {
-              writeQuotedMessage(files, snapshot, store, fields);
+              writeQuotedMessage(files, std::move(snapshot), store, fields);
               flushConsole();
             });
           }
