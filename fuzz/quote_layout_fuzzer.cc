@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kelvndr::fuzzing::lineFiles().closeFile(1);
     return 0;
   }
-  // The store's lines are views into the bytes read: held here from now on.
+  // The store's lines are views into the snapshot's bytes: it is kept.
   const kelvndr::FileSnapshot snapshot = kelvndr::fuzzing::lineFiles().closeReading(1);
   const int n = slot - 1;
   FUZZ_CHECK(n == store.count());
