@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kelvndr::fuzzing::lineFiles().closeFile(1);
     return 0;
   }
-  kelvndr::fuzzing::lineFiles().closeFile(1);
+  // The store's lines are views into the snapshot's bytes: it is kept.
+  const kelvndr::FileSnapshot snapshot = kelvndr::fuzzing::lineFiles().closeReading(1);
   const int n = slot - 1;
   FUZZ_CHECK(n == store.count());
   FUZZ_CHECK(store.at(n + 1).empty());

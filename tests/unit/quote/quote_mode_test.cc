@@ -5,6 +5,8 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "console/console.h"
 #include "expected_texts.h"
 #include "failing_file_system.h"

@@ -195,12 +195,12 @@ TEST(Utf8Saves, AreReadAsTheyStand) {
 }
 
 TEST(SaveLines, FollowTheFileLineEndRules) {
-  // A CR LF file: CR LF ends a line, an LF alone is a character, a NUL is
+  // A CR LF file: CR LF ends a line, and so does an LF alone, a NUL is
   // dropped; a byte 26 is a character, as in an e-mail, so that nothing
   // after it is lost.
   const BoxedMessage message = read(
       save(qwkLabels, {"one", std::string("t\0wo", 4), "th\nree"}, "\r\n") + "\x1a" + "after\r\n");
-  EXPECT_EQ(message.lines, (std::vector<Text>{"one", "two", "th\nree",
+  EXPECT_EQ(message.lines, (std::vector<Text>{"one", "two", "th", "ree",
                                               "\x1a"
                                               "after"}));
 }
