@@ -99,6 +99,14 @@ const EmailCase emailCases[] = {
           {"Caf=C3=A9 at ten,=", " sharp.", "A=3DB"}),
      intros("", "", ""),
      {"Café at ten, sharp.", "A=B"}},
+    // The file ends inside an escape: the '=' and the byte after it stay.
+    {"QuotedPrintableEndingInAnEscape",
+     mail(header("Subject", " Re: winter swap meet",
+                 {"Content-Transfer-Encoding: quoted-printable"}),
+          {"Caf=C3=A9 at ten"}) +
+         "=C",
+     intros("", "", ""),
+     {"Café at ten", "=C"}},
     {"Base64",
      mail(header("Subject", " Re: winter swap meet",
                  {"Content-Type: text/plain", "Content-Transfer-Encoding: base64"}),

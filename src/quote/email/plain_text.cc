@@ -68,6 +68,7 @@ class LineCollector {
   void expect(std::size_t count) { lines_.reserve(count); }
 
   void add(std::string_view piece) {
+    if (piece.empty()) return;
     check_.add(piece);
     aboveAscii_ = aboveAscii_ || std::any_of(piece.begin(), piece.end(), [](char c) {
                     return static_cast<unsigned char>(c) >= 0x80;
@@ -128,6 +129,15 @@ void decodeInPieces(std::string_view encoded, int encoding, Take&& take) {
     take(encoded);
     return;
   }
+  // libetpan's quoted-printable decoding reads past the text's end when
+  // it ends in an '=' and one more byte: those two are taken as written,
+  // as libetpan takes any '=' not followed by two hex digits.
+  std::string_view cutEscape;
+  if (encoding == MAILMIME_MECHANISM_QUOTED_PRINTABLE && encoded.size() >= 2 &&
+      encoded[encoded.size() - 2] == '=' && encoded.back() != '\r' && encoded.back() != '\n') {
+    cutEscape = encoded.substr(encoded.size() - 2);
+    encoded.remove_suffix(2);
+  }
   // A piece that libetpan takes nothing of (it ends inside the first unit)
   // is decoded with all that follows.
   bool rest = false;
@@ -143,11 +153,15 @@ void decodeInPieces(std::string_view encoded, int encoding, Take&& take) {
                                            &decoded, &length);
     if (status != MAILIMF_NO_ERROR) {
       take(encoded.substr(at));
+      if (!cutEscape.empty()) take(cutEscape);
       return;
     }
     const std::unique_ptr<char, DecodedFree> owned(decoded);
     take(std::string_view(decoded, length));
-    if (last) return;
+    if (last) {
+      if (!cutEscape.empty()) take(cutEscape);
+      return;
+    }
     rest = index == 0;
     at += index;
   }
