@@ -2,6 +2,7 @@
 
 #include <libetpan/libetpan.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
@@ -79,7 +80,7 @@ PartKind kindOf(const std::string& contentType, bool hasContentType, const std::
 }
 
 // The field a header line begins, when it is one whose value is read here.
-enum class Field { other, contentType, disposition };
+enum class Field { other, contentType, disposition, otherMime };
 
 Field fieldOf(std::string_view line) {
   const std::size_t colon = line.find(':');
@@ -88,6 +89,10 @@ Field fieldOf(std::string_view line) {
   while (!name.empty() && isBlankOrTab(name.back())) name.remove_suffix(1);
   if (equalsNoCase(name, "content-type")) return Field::contentType;
   if (equalsNoCase(name, "content-disposition")) return Field::disposition;
+  constexpr std::string_view content = "content-";
+  if ((name.size() > content.size() && equalsNoCase(name.substr(0, content.size()), content)) ||
+      equalsNoCase(name, "mime-version"))
+    return Field::otherMime;
   return Field::other;
 }
 
@@ -100,6 +105,7 @@ class Bounder {
   MimeInput run() {
     MimeInput input;
     input.length = message_.size();
+    topHeader_ = true;
     inHeader_ = true;
     for (std::size_t at = 0; at < message_.size();) {
       const std::size_t lf = message_.find('\n', at);
@@ -119,10 +125,11 @@ class Bounder {
       at = next;
     }
     if (inHeader_) endField();
+    input.start = std::min(skipped_, input.length);
     if (dropped_.empty()) return input;
     std::string kept;
-    kept.reserve(input.length);
-    std::size_t from = 0;
+    kept.reserve(input.length - input.start);
+    std::size_t from = input.start;
     for (const auto& [begin, end] : dropped_) {
       kept += message_.substr(from, begin - from);
       from = end;
@@ -143,7 +150,8 @@ class Bounder {
       endField();
       fieldStart_ = at;
       field_ = fieldOf(text);
-      if (field_ != Field::other) text.remove_prefix(text.find(':') + 1);
+      if (field_ == Field::contentType || field_ == Field::disposition)
+        text.remove_prefix(text.find(':') + 1);
     }
     fieldEnd_ = next;
     if (field_ == Field::contentType) (contentType_ += text) += ' ';
@@ -155,7 +163,9 @@ class Bounder {
   void endField() {
     if (fieldStart_ == std::string::npos) return;
     const std::string_view field = message_.substr(fieldStart_, fieldEnd_ - fieldStart_);
-    if (!commentsNestWithinBound(field)) {
+    if (topHeader_ && field_ == Field::other && skipped_ == fieldStart_) {
+      skipped_ = fieldEnd_;
+    } else if (!commentsNestWithinBound(field)) {
       drop(fieldStart_, fieldEnd_);
     } else if (field_ == Field::contentType) {
       hasContentType_ = true;
@@ -171,6 +181,7 @@ class Bounder {
   void endHeader() {
     endField();
     inHeader_ = false;
+    topHeader_ = false;
     const PartKind kind = kindOf(contentType_, hasContentType_, disposition_, hasDisposition_);
     contentType_.clear();
     disposition_.clear();
@@ -249,6 +260,8 @@ class Bounder {
   std::unordered_map<std::string, int> boundaries_;  // how many open frames have each
   int messagesOpen_ = 0;
   bool inHeader_ = false;
+  bool topHeader_ = false;   // the header block at the top is being read
+  std::size_t skipped_ = 0;  // its fields before the first MIME field end here
   bool skipping_ = false;
   bool plainTextOpen_ = false;  // the part being read is the plain text
   std::size_t fieldStart_ = std::string::npos;
