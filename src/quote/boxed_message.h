@@ -4,6 +4,9 @@
 // the capture's copy rules. It is always written as UTF-8.
 #pragma once
 
+#include <cstddef>
+#include <ranges>
+#include <string_view>
 #include <vector>
 
 #include "base/vocabulary.h"
@@ -11,9 +14,43 @@
 
 namespace kelvndr {
 
+// The box's lines, without line ends, held once: their bytes one after the
+// other in one text, and where each ends. A message of many short lines so
+// costs its bytes and a number a line, not a string a line.
+class BoxLines {
+ public:
+  // Room for `lines` lines of `bytes` bytes in all, so that neither is
+  // grown, and copied, as lines come.
+  void reserve(std::size_t lines, std::size_t bytes);
+  void add(std::string_view line);
+
+  std::size_t size() const { return ends_.size(); }
+  bool empty() const { return ends_.empty(); }
+  std::string_view operator[](std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(text_).substr(begin, ends_[i] - begin);
+  }
+  std::string_view front() const { return (*this)[0]; }
+  std::string_view back() const { return (*this)[size() - 1]; }
+
+  // Only the lines from `first` up to (not including) `last` stay; first
+  // <= last <= size().
+  void keep(std::size_t first, std::size_t last);
+
+  // The lines in order, each a view into this.
+  auto all() const {
+    return std::views::iota(std::size_t{0}, size()) |
+           std::views::transform([this](std::size_t i) { return (*this)[i]; });
+  }
+
+ private:
+  Text text_;
+  std::vector<std::size_t> ends_;
+};
+
 struct BoxedMessage {
-  MessageFields fields;     // in UTF-8
-  std::vector<Text> lines;  // the box's lines in UTF-8, without line ends
+  MessageFields fields;  // in UTF-8
+  BoxLines lines;        // in UTF-8
 };
 
 }  // namespace kelvndr

@@ -162,11 +162,9 @@ void writeBoxedMessage(LineFiles& files, FileSnapshot snapshot, BoxedMessage mes
   const QuoteFrame frame(message.fields);
   writeHead(files, frame);
   // A dot a line, and one for the end of the copy, as a capture's copy has.
-  // A line written is let go: the rewrite's block holds its bytes.
-  for (Text& line : message.lines) {
+  for (const std::string_view line : message.lines.all()) {
     printProgressDot();
     files.writeLine(rewrittenFile, line);
-    Text().swap(line);
   }
   printProgressDot();
   writeTail(files, frame);

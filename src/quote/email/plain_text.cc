@@ -63,9 +63,9 @@ bool onlyBlanks(std::string_view line) {
 // before it and every NUL dropped), noting whether it is well-formed UTF-8.
 class LineCollector {
  public:
-  // Room for about as many lines as `count`, so that the table of them is
+  // Room for about `lines` lines of `bytes` bytes, so that the lines are
   // not grown, and copied, as they come.
-  void expect(std::size_t count) { lines_.reserve(count); }
+  void expect(std::size_t lines, std::size_t bytes) { lines_.reserve(lines, bytes); }
 
   void add(std::string_view piece) {
     if (piece.empty()) return;
@@ -79,14 +79,15 @@ class LineCollector {
         partial_ += piece.substr(at);
         return;
       }
-      // A line within the piece is made at its size; one begun in the
+      // A line within the piece is taken where it stands; one begun in the
       // piece before is finished here.
-      Text line = partial_.empty() ? Text(piece.substr(at, lf - at))
-                                   : std::move(partial_) + Text(piece.substr(at, lf - at));
-      partial_.clear();
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      std::erase(line, '\0');
-      lines_.push_back(std::move(line));
+      if (partial_.empty()) {
+        addLine(piece.substr(at, lf - at));
+      } else {
+        partial_ += piece.substr(at, lf - at);
+        addLine(partial_);
+        partial_.clear();
+      }
       at = lf + 1;
     }
   }
@@ -94,27 +95,44 @@ class LineCollector {
   bool wellFormedUtf8() const { return !aboveAscii_ || check_.encoding() == Encoding::utf8; }
 
   // The lines, the last one (after the last LF) included.
-  std::vector<Text> finish() {
+  BoxLines finish() {
     std::erase(partial_, '\0');
-    lines_.push_back(std::move(partial_));
+    lines_.add(partial_);
     return std::move(lines_);
   }
 
  private:
+  void addLine(std::string_view line) {
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.find('\0') == std::string_view::npos) {
+      lines_.add(line);
+      return;
+    }
+    Text kept(line);
+    std::erase(kept, '\0');
+    lines_.add(kept);
+  }
+
   EncodingCheck check_;
   bool aboveAscii_ = false;
   Text partial_;
-  std::vector<Text> lines_;
+  BoxLines lines_;
 };
 
 // The signature, from the last line "-- " on, and the lines of only blanks
-// at both ends go; the others stay where they are, as a copy of them would
-// hold the text twice.
-void trimBox(std::vector<Text>& lines) {
-  const auto signature = std::find(lines.rbegin(), lines.rend(), "-- ");
-  if (signature != lines.rend()) lines.erase(std::prev(signature.base()), lines.end());
-  while (!lines.empty() && onlyBlanks(lines.back())) lines.pop_back();
-  lines.erase(lines.begin(), std::find_if_not(lines.begin(), lines.end(), onlyBlanks));
+// at both ends go.
+void trimBox(BoxLines& lines) {
+  std::size_t last = lines.size();
+  for (std::size_t i = lines.size(); i-- > 0;) {
+    if (lines[i] == "-- ") {
+      last = i;
+      break;
+    }
+  }
+  while (last > 0 && onlyBlanks(lines[last - 1])) --last;
+  std::size_t first = 0;
+  while (first < last && onlyBlanks(lines[first])) ++first;
+  lines.keep(first, last);
 }
 
 // The body decoded from its transfer encoding by libetpan, handed to `take`
@@ -173,7 +191,7 @@ bool labelIs(const char* charset, std::string_view name) {
 
 // The part's lines in UTF-8. Text that is UTF-8 or ASCII, as most is, is
 // split as it is decoded; text of another set is converted whole first.
-std::vector<Text> linesOf(const mailmime_data& body, const mailmime_content* content) {
+BoxLines linesOf(const mailmime_data& body, const mailmime_content* content) {
   const std::string_view encoded(body.dt_data.dt_text.dt_data, body.dt_data.dt_text.dt_length);
   const char* charset = content ? mailmime_content_param_get(const_cast<mailmime_content*>(content),
                                                              const_cast<char*>("charset"))
@@ -183,20 +201,25 @@ std::vector<Text> linesOf(const mailmime_data& body, const mailmime_content* con
   const bool ascii = charset == nullptr || labelIs(charset, "us-ascii");
   if (ascii || labelIs(charset, "utf-8") || labelIs(charset, "utf8")) {
     LineCollector collector;
-    // Quoted-printable text has no more lines than its encoded form.
+    // Quoted-printable text has no more lines, nor bytes, than its encoded
+    // form.
     if (body.dt_encoding != MAILMIME_MECHANISM_BASE64)
-      collector.expect(static_cast<std::size_t>(std::count(encoded.begin(), encoded.end(), '\n')) +
-                       1);
+      collector.expect(
+          static_cast<std::size_t>(std::count(encoded.begin(), encoded.end(), '\n')) + 1,
+          encoded.size());
     decodeInPieces(encoded, body.dt_encoding,
                    [&](std::string_view piece) { collector.add(piece); });
     const bool wellFormed = collector.wellFormedUtf8();
-    std::vector<Text> lines = collector.finish();
+    BoxLines lines = collector.finish();
     // Line by line: neither set has a state that runs across a line end.
     if (!wellFormed) {
-      for (Text& line : lines) {
-        std::optional<std::string> utf8 = ascii ? utf8FromCharset(line, "US-ASCII") : std::nullopt;
-        line = utf8 ? std::move(*utf8) : utf8Mended(line);
+      BoxLines mended;
+      for (const std::string_view line : lines.all()) {
+        const std::optional<std::string> utf8 =
+            ascii ? utf8FromCharset(line, "US-ASCII") : std::nullopt;
+        mended.add(utf8 ? *utf8 : utf8Mended(line));
       }
+      lines = std::move(mended);
     }
     trimBox(lines);
     return lines;
@@ -209,7 +232,7 @@ std::vector<Text> linesOf(const mailmime_data& body, const mailmime_content* con
   return boxLinesOf(*utf8);
 }
 
-std::optional<std::vector<Text>> plainTextIn(std::string_view given) {
+std::optional<BoxLines> plainTextIn(std::string_view given) {
   std::size_t index = 0;
   mailmime* parsed = nullptr;
   if (mailmime_parse(given.data(), given.size(), &index, &parsed) != MAILIMF_NO_ERROR)
@@ -224,22 +247,23 @@ std::optional<std::vector<Text>> plainTextIn(std::string_view given) {
 
 }  // namespace
 
-std::optional<std::vector<Text>> plainTextLines(std::string_view message) {
+std::optional<BoxLines> plainTextLines(std::string_view message) {
   useIcuForLibetpan();
   // Most e-mails' text comes before their attachments: the parse is first
   // given the message up to the end of the part that looks like the text,
   // and the whole only when that part is not taken after all.
   const MimeInput first = boundedForMimeParse(message, true);
-  if (std::optional<std::vector<Text>> lines = plainTextIn(first.of(message))) return lines;
+  if (std::optional<BoxLines> lines = plainTextIn(first.of(message))) return lines;
   if (!first.ended) return std::nullopt;
   return plainTextIn(boundedForMimeParse(message, false).of(message));
 }
 
-std::vector<Text> boxLinesOf(std::string_view text) {
+BoxLines boxLinesOf(std::string_view text) {
   LineCollector collector;
-  collector.expect(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  collector.expect(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1,
+                   text.size());
   collector.add(text);
-  std::vector<Text> lines = collector.finish();
+  BoxLines lines = collector.finish();
   trimBox(lines);
   return lines;
 }

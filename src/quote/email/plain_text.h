@@ -4,9 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "base/vocabulary.h"
+#include "quote/boxed_message.h"
 
 namespace kelvndr {
 
@@ -21,9 +20,9 @@ namespace kelvndr {
 // NULs dropped; the signature from the last line "-- " on and the lines of
 // only blanks and tabs at both ends are left out. Nothing when the message
 // has no such part.
-std::optional<std::vector<Text>> plainTextLines(std::string_view message);
+std::optional<BoxLines> plainTextLines(std::string_view message);
 
 // The lines of a UTF-8 text by those rules.
-std::vector<Text> boxLinesOf(std::string_view text);
+BoxLines boxLinesOf(std::string_view text);
 
 }  // namespace kelvndr

@@ -111,7 +111,7 @@ KindReading readSavedEmail(std::string_view fileBytes) {
   if (!header) return NotThisKind{};
   if (header->afterMboxSeparator && holdsSecondMessage(header->message.substr(header->bodyStart)))
     return Circumstance::moreThanOneMessage;
-  std::optional<std::vector<Text>> lines = plainTextLines(header->message);
+  std::optional<BoxLines> lines = plainTextLines(header->message);
   if (!lines) return Circumstance::noPlainText;
 
   BoxedMessage message;

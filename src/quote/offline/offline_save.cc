@@ -163,8 +163,11 @@ KindReading readOfflineSave(std::string_view fileBytes) {
 
   BoxedMessage message;
   message.fields = fieldsOf(lines, *headerEnd);
-  for (const std::string_view line : quotedBodyLines(lines.subspan(bodyStart)))
-    message.lines.emplace_back(line);
+  const std::span<const std::string_view> body = quotedBodyLines(lines.subspan(bodyStart));
+  std::size_t bytes = 0;
+  for (const std::string_view line : body) bytes += line.size();
+  message.lines.reserve(body.size(), bytes);
+  for (const std::string_view line : body) message.lines.add(line);
   return message;
 }
 

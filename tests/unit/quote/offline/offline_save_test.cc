@@ -32,6 +32,13 @@ std::string save(const std::vector<std::string>& labels, const std::vector<std::
   return bytes;
 }
 
+// The box's lines of a message, as texts.
+std::vector<Text> boxLines(const BoxedMessage& message) {
+  std::vector<Text> lines;
+  for (const std::string_view line : message.lines.all()) lines.emplace_back(line);
+  return lines;
+}
+
 const std::vector<std::string> qwkLabels = {
     " System: Test BBS",    "   Area: Main Board", "   Date: 12-25-24 09:15",
     "   From: Alice Smith", "     To: All",        "   Subj: Hello"};
@@ -178,20 +185,20 @@ TEST(Latin1Saves, AreReadAsLatin1AndGivenInUtf8) {
   EXPECT_EQ(message.fields.subject,
             "CAF\xc3\x89   BR\xc3\x9bL\xc3\x89"
             "E");
-  EXPECT_EQ(message.lines, (std::vector<Text>{"Caf\xc3\xa9, na\xc3\xafve, \xc2\xb5 \xc2\xbd "
-                                              "\xc2\xb0 \xc3\x9f \xc2\xa3"}));
+  EXPECT_EQ(boxLines(message), (std::vector<Text>{"Caf\xc3\xa9, na\xc3\xafve, \xc2\xb5 \xc2\xbd "
+                                                  "\xc2\xb0 \xc3\x9f \xc2\xa3"}));
 }
 
 TEST(Latin1Saves, AreAnySaveThatIsNotWellFormedUtf8) {
   // One Latin-1 byte makes the whole file Latin-1, its UTF-8-looking pairs too.
   const BoxedMessage message = read(save({"   From: Ann", "   Date: x"}, {"\xc3\xa9 \xe9"}));
-  EXPECT_EQ(message.lines, (std::vector<Text>{"\xc3\x83\xc2\xa9 \xc3\xa9"}));
+  EXPECT_EQ(boxLines(message), (std::vector<Text>{"\xc3\x83\xc2\xa9 \xc3\xa9"}));
 }
 
 TEST(Utf8Saves, AreReadAsTheyStand) {
   const BoxedMessage message = read(
       "\xEF\xBB\xBF" + save({"   From: Ann", "   Date: x"}, {"\xc3\xa9 \xe2\x98\xba \xc2\x85"}));
-  EXPECT_EQ(message.lines, (std::vector<Text>{"\xc3\xa9 \xe2\x98\xba \xc2\x85"}));
+  EXPECT_EQ(boxLines(message), (std::vector<Text>{"\xc3\xa9 \xe2\x98\xba \xc2\x85"}));
 }
 
 TEST(SaveLines, FollowTheFileLineEndRules) {
@@ -200,9 +207,9 @@ TEST(SaveLines, FollowTheFileLineEndRules) {
   // after it is lost.
   const BoxedMessage message = read(
       save(qwkLabels, {"one", std::string("t\0wo", 4), "th\nree"}, "\r\n") + "\x1a" + "after\r\n");
-  EXPECT_EQ(message.lines, (std::vector<Text>{"one", "two", "th", "ree",
-                                              "\x1a"
-                                              "after"}));
+  EXPECT_EQ(boxLines(message), (std::vector<Text>{"one", "two", "th", "ree",
+                                                  "\x1a"
+                                                  "after"}));
 }
 
 TEST(SaveAll, IsRefusedAsMoreThanOneMessage) {
@@ -221,7 +228,7 @@ TEST(SaveAll, TellsASecondMessageByAWholeRecordHeaderAfterAnEmptyLine) {
                                          dashesRule, "x",        equalsRule,     "   From: Bob",
                                          dashesRule, "end"};
   const BoxedMessage message = read(save(qwkLabels, body));
-  EXPECT_EQ(message.lines, std::vector<Text>(body.begin(), body.end()));
+  EXPECT_EQ(boxLines(message), std::vector<Text>(body.begin(), body.end()));
 }
 
 TEST(SaveLimits, AreTheLineStoreBoundOfACapture) {
