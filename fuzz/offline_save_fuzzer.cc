@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkField(fields.subject, 67);
   FUZZ_CHECK(kelvndr::upperCaseUtf8(fields.subject) == fields.subject);
 
-  for (const std::string_view line : message->lines.all()) {
+  for (const std::string_view line : message->lines) {
     FUZZ_CHECK(wellFormed(line));
     FUZZ_CHECK(line.find('\0') == kelvndr::Text::npos);
   }

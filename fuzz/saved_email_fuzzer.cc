@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkField(message->fields.date, 55);
   checkField(message->fields.author, 71);
   checkField(message->fields.subject, 67);
-  for (const std::string_view line : message->lines.all()) {
+  for (const std::string_view line : message->lines) {
     if (!kelvndr::isWellFormedUtf8(line)) kelvndr::fuzzing::fail("a line is not UTF-8", __LINE__);
     if (line.find('\n') != Text::npos || line.find('\0') != Text::npos)
       kelvndr::fuzzing::fail("a line holds a LF or a NUL", __LINE__);

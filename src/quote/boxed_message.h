@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <ranges>
 #include <string_view>
 #include <vector>
 
@@ -38,10 +37,22 @@ class BoxLines {
   void keep(std::size_t first, std::size_t last);
 
   // The lines in order, each a view into this.
-  auto all() const {
-    return std::views::iota(std::size_t{0}, size()) |
-           std::views::transform([this](std::size_t i) { return (*this)[i]; });
-  }
+  class Iterator {
+   public:
+    Iterator(const BoxLines& lines, std::size_t at) : lines_(&lines), at_(at) {}
+    std::string_view operator*() const { return (*lines_)[at_]; }
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator==(const Iterator&) const = default;
+
+   private:
+    const BoxLines* lines_;
+    std::size_t at_;
+  };
+  Iterator begin() const { return Iterator(*this, 0); }
+  Iterator end() const { return Iterator(*this, size()); }
 
  private:
   Text text_;

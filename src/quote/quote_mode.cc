@@ -162,7 +162,7 @@ void writeBoxedMessage(LineFiles& files, FileSnapshot snapshot, BoxedMessage mes
   const QuoteFrame frame(message.fields);
   writeHead(files, frame);
   // A dot a line, and one for the end of the copy, as a capture's copy has.
-  for (const std::string_view line : message.lines.all()) {
+  for (const std::string_view line : message.lines) {
     printProgressDot();
     files.writeLine(rewrittenFile, line);
   }

@@ -214,7 +214,7 @@ BoxLines linesOf(const mailmime_data& body, const mailmime_content* content) {
     // Line by line: neither set has a state that runs across a line end.
     if (!wellFormed) {
       BoxLines mended;
-      for (const std::string_view line : lines.all()) {
+      for (const std::string_view line : lines) {
         const std::optional<std::string> utf8 =
             ascii ? utf8FromCharset(line, "US-ASCII") : std::nullopt;
         mended.add(utf8 ? *utf8 : utf8Mended(line));

@@ -19,7 +19,7 @@ BoxLines linesOf(const std::vector<std::string_view>& given) {
 
 std::vector<std::string_view> asVector(const BoxLines& lines) {
   std::vector<std::string_view> out;
-  for (const std::string_view line : lines.all()) out.push_back(line);
+  for (const std::string_view line : lines) out.push_back(line);
   return out;
 }
 

@@ -35,7 +35,7 @@ std::string save(const std::vector<std::string>& labels, const std::vector<std::
 // The box's lines of a message, as texts.
 std::vector<Text> boxLines(const BoxedMessage& message) {
   std::vector<Text> lines;
-  for (const std::string_view line : message.lines.all()) lines.emplace_back(line);
+  for (const std::string_view line : message.lines) lines.emplace_back(line);
   return lines;
 }
 
