@@ -28,32 +28,31 @@ Text secondsOf(int milliseconds) {
   return t;
 }
 
-// What the circumstance says better than the host's cause or the number's
-// meaning; empty where it says nothing more.
+struct CircumstanceCause {
+  Circumstance circumstance;
+  const char* cause;
+};
+
+// What a circumstance says better than the host's cause or the number's
+// meaning. The others say nothing more.
+constexpr CircumstanceCause circumstanceCauses[] = {
+    {Circumstance::changedMeanwhile, "Changed by another program while the question was asked"},
+    {Circumstance::moreThanOneMessage, "holds more than one message"},
+    {Circumstance::noPlainText, "holds no plain text to quote"},
+    {Circumstance::utf16Text, "is UTF-16 text, which kelvndr does not read"},
+    {Circumstance::utf32Text, "is UTF-32 text, which kelvndr does not read"},
+    {Circumstance::lineTooLong, "a line longer than 32766 characters"},
+    {Circumstance::lineStoreFull, "more text than the line store holds"},
+    {Circumstance::notRegularFile, "not a regular file"},
+};
+
+// Empty where the circumstance says nothing more. The lock's cause alone
+// carries a figure of the run.
 Text circumstanceCause(Circumstance circumstance) {
-  switch (circumstance) {
-    case Circumstance::lockNotHad:
-      return "Waited " + secondsOf(lockWaitOfTheRun) + " s for another run";
-    case Circumstance::changedMeanwhile:
-      return "Changed by another program while the question was asked";
-    case Circumstance::moreThanOneMessage:
-      return "holds more than one message";
-    case Circumstance::noPlainText:
-      return "holds no plain text to quote";
-    case Circumstance::utf16Text:
-      return "is UTF-16 text, which kelvndr does not read";
-    case Circumstance::utf32Text:
-      return "is UTF-32 text, which kelvndr does not read";
-    case Circumstance::lineTooLong:
-      return "a line longer than 32766 characters";
-    case Circumstance::lineStoreFull:
-      return "more text than the line store holds";
-    case Circumstance::notRegularFile:
-      return "not a regular file";
-    case Circumstance::ordinary:
-    case Circumstance::consoleOutput:
-      break;
-  }
+  if (circumstance == Circumstance::lockNotHad)
+    return "Waited " + secondsOf(lockWaitOfTheRun) + " s for another run";
+  for (const auto& [known, cause] : circumstanceCauses)
+    if (known == circumstance) return cause;
   return Text();
 }
 

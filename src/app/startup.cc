@@ -58,15 +58,15 @@ bool choseExactStamp(std::span<const Text> args, const Text& raw,
   return false;
 }
 
+// The arguments after the program's name.
+std::vector<Text> argumentsOf(int argc, const char* const* argv) {
+  return std::vector<Text>(argv + std::min(argc, 1), argv + argc);
+}
+
 }  // namespace
 
 Text rawTailOf(int argc, const char* const* argv) {
-  Text raw;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) raw += ' ';
-    raw += argv[i];
-  }
-  return raw;
+  return rawTailOf(argumentsOf(argc, argv));
 }
 
 Text rawTailOf(std::span<const Text> args) {
@@ -150,7 +150,7 @@ void runProgram(LineFiles& files, int argc, const char* const* argv) {
     printPlainLines(Text(versionLine) + "\n");
     return;
   }
-  std::vector<Text> args(argv + std::min(argc, 1), argv + argc);
+  std::vector<Text> args = argumentsOf(argc, argv);
   if (!args.empty() && args.front() == "--") args.erase(args.begin());
   const ModeChoice choice =
       chooseMode(args, [&files](const Text& typed) { return files.existsExactly(typed); });

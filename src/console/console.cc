@@ -6,6 +6,7 @@
 
 #include "base/errors.h"
 #include "base/text.h"
+#include "console/colour_sequences.h"
 #include "platform/descriptor_io.h"
 #include "platform/gathered_output.h"
 #include "platform/signals.h"
@@ -23,11 +24,6 @@ constexpr std::size_t longestFittingItem = 255;
 constexpr int stdinFd = 0;
 constexpr int stdoutFd = 1;
 constexpr int stderrFd = 2;
-
-// SGR numbers of the PC's 16 colours (PC 1 is blue, SGR 1 is red).
-constexpr int foregroundSgr[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
-constexpr int backgroundSgr[8] = {40, 44, 42, 46, 41, 45, 43, 47};
-constexpr const char* colourReset = "\x1b[0m";
 
 struct ConsoleState {
   bool started = false;
@@ -47,7 +43,7 @@ ConsoleState console;
 
 // The colour sequence in effect stays readable by the signal handlers while
 // the next one is built in the other buffer.
-char colourBuffers[2][24];
+char colourBuffers[2][colourSequenceCapacity];
 int nextColourBuffer = 0;
 
 // What the program waits on (the question, or the word on a lock), as the
@@ -58,29 +54,6 @@ volatile std::sig_atomic_t questionFd = -1;
 // Whether the terminal's cursor stands after text on its line, for the
 // fatal-signal handlers.
 volatile std::sig_atomic_t terminalLineOpen = 0;
-
-// Light grey on black, the colours the program writes in, are the
-// terminal's own default colours, whatever those look like: a light theme
-// keeps its background. Other colours are set over the default.
-void buildColourSequence(char* out, int foreground, int background) {
-  constexpr int defaultForeground = 7;
-  constexpr int defaultBackground = 0;
-  char* p = out;
-  auto add = [&p](int sgr) {
-    *p++ = ';';
-    *p++ = static_cast<char>('0' + sgr / 10);
-    *p++ = static_cast<char>('0' + sgr % 10);
-  };
-  for (const char* s = "\x1b[0"; *s != '\0'; ++s) *p++ = *s;
-  if (foreground % 16 != defaultForeground) add(foregroundSgr[foreground % 16]);
-  if (background % 8 != defaultBackground) add(backgroundSgr[background % 8]);
-  if (foreground >= 16) {
-    *p++ = ';';
-    *p++ = '5';
-  }
-  *p++ = 'm';
-  *p = '\0';
-}
 
 // A full disk or a closed pipe loses the bytes; a device fault on
 // redirected output is reported once, and then output stops so the report
@@ -292,7 +265,7 @@ void stopConsole() {
     if (console.outputIsTerminal) {
       // The terminal's own colours first, so that a scroll at the line end
       // does not fill the new row with the program's background.
-      if (console.colourApplied) writeOut(colourReset, 4);
+      if (console.colourApplied) writeOut(colourReset, colourResetSize);
       if (console.column != 1) writeOut("\r\n", 2);
     }
   } catch (const ProgramError&) {

@@ -46,6 +46,23 @@ void takeSnapshotOnce(LineReading& r) {
   r.lines.emplace(r.data, r.snapshot->lineEnds, r.snapshot->dataHoldsNul);
 }
 
+using OpenFile = std::variant<LineReading, Replacement, Append>;
+
+// The open file as the kind the call needs; `refusal` where it is another.
+template <typename Kind>
+Kind& fileAs(OpenFile& file, E refusal = E::badFileMode) {
+  auto* kind = std::get_if<Kind>(&file);
+  if (kind == nullptr) raiseError(refusal);
+  return *kind;
+}
+
+// A reading, its snapshot taken.
+LineReading& snapshotReading(OpenFile& file, E refusal = E::badFileMode) {
+  LineReading& r = fileAs<LineReading>(file, refusal);
+  takeSnapshotOnce(r);
+  return r;
+}
+
 }  // namespace
 
 // One open file number. The alternatives are in the order of Opening.
@@ -73,7 +90,7 @@ struct LineFiles::Entry {
   Text path;  // the host's path of the file read, replaced or appended to
   std::optional<host::FileStatus> identity;  // of the file, where there is one
   LineEnds lineEnds = LineEnds::crLf;        // of the lines written
-  std::variant<LineReading, Replacement, Append> file;
+  OpenFile file;
 };
 
 static_assert(static_cast<int>(Opening::reading) == 0 && static_cast<int>(Opening::writing) == 1 &&
@@ -231,36 +248,27 @@ bool LineFiles::existsExactly(const Text& typed) {
 }
 
 Encoding LineFiles::encodingOfAppended(int fileNumber) {
-  const auto* a = std::get_if<Append>(&openEntry(fileNumber).file);
-  if (a == nullptr) raiseError(E::badFileMode);
-  return a->encoding();
+  return fileAs<Append>(openEntry(fileNumber).file).encoding();
 }
 
 ByteOrderMark LineFiles::byteOrderMarkOfAppended(int fileNumber) {
-  const auto* a = std::get_if<Append>(&openEntry(fileNumber).file);
-  if (a == nullptr) raiseError(E::badFileMode);
-  return a->byteOrderMark();
+  return fileAs<Append>(openEntry(fileNumber).file).byteOrderMark();
 }
 
 bool LineFiles::atEnd(int fileNumber) {
-  auto* r = std::get_if<LineReading>(&openEntry(fileNumber).file);
-  if (r == nullptr) raiseError(E::badFileMode);
-  takeSnapshotOnce(*r);
-  return r->lines->atEnd();
+  return snapshotReading(openEntry(fileNumber).file).lines->atEnd();
 }
 
 std::string_view LineFiles::readLineView(int fileNumber) {
-  auto* r = std::get_if<LineReading>(&openEntry(fileNumber).file);
-  if (r == nullptr) raiseError(E::inputPastEndOfFile);
-  takeSnapshotOnce(*r);
-  if (r->lines->atEnd()) raiseError(E::inputPastEndOfFile);
-  const LineSpan line = r->lines->next();
-  if (lengthWithoutNuls(r->data, line) > longestLine)
+  LineReading& r = snapshotReading(openEntry(fileNumber).file, E::inputPastEndOfFile);
+  if (r.lines->atEnd()) raiseError(E::inputPastEndOfFile);
+  const LineSpan line = r.lines->next();
+  if (lengthWithoutNuls(r.data, line) > longestLine)
     raiseError(E::illegalFunctionCall, Circumstance::lineTooLong);
-  if (!line.hasNul) return r->data.substr(line.begin, line.end - line.begin);
-  r->lineWithoutNuls.clear();
-  appendWithoutNuls(r->data, line, r->lineWithoutNuls);
-  return r->lineWithoutNuls;
+  if (!line.hasNul) return r.data.substr(line.begin, line.end - line.begin);
+  r.lineWithoutNuls.clear();
+  appendWithoutNuls(r.data, line, r.lineWithoutNuls);
+  return r.lineWithoutNuls;
 }
 
 Text LineFiles::readLine(int fileNumber) {
@@ -268,17 +276,11 @@ Text LineFiles::readLine(int fileNumber) {
 }
 
 const FileSnapshot& LineFiles::snapshotOf(int fileNumber) {
-  auto* r = std::get_if<LineReading>(&openEntry(fileNumber).file);
-  if (r == nullptr) raiseError(E::badFileMode);
-  takeSnapshotOnce(*r);
-  return *r->snapshot;
+  return *snapshotReading(openEntry(fileNumber).file).snapshot;
 }
 
 FileSnapshot LineFiles::closeReading(int fileNumber) {
-  auto* r = std::get_if<LineReading>(&openEntry(fileNumber).file);
-  if (r == nullptr) raiseError(E::badFileMode);
-  takeSnapshotOnce(*r);
-  FileSnapshot snapshot = std::move(*r->snapshot);
+  FileSnapshot snapshot = std::move(*snapshotReading(openEntry(fileNumber).file).snapshot);
   entries_[static_cast<std::size_t>(fileNumber)].reset();
   return snapshot;
 }
@@ -295,9 +297,9 @@ void LineFiles::writeLine(int fileNumber, std::string_view t) {
 
 // Only a rewrite keeps the bytes read.
 Replacement& LineFiles::rewriteOf(int fileNumber) {
-  auto* r = std::get_if<Replacement>(&writableEntry(fileNumber).file);
-  if (r == nullptr || !r->rewritesSnapshot()) raiseError(E::badFileMode);
-  return *r;
+  Replacement& r = fileAs<Replacement>(writableEntry(fileNumber).file);
+  if (!r.rewritesSnapshot()) raiseError(E::badFileMode);
+  return r;
 }
 
 void LineFiles::writeFromSnapshot(int fileNumber, std::string_view bytes) {

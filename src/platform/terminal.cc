@@ -6,7 +6,8 @@
 //                             grey on black, and what the end puts back
 //   ESC [ 0 ; fg ; bg ; 5 m   other colours: SGR 30-37 or 90-97 foreground
 //                             (none for light grey), 40-47 background (none
-//                             for black), 5 for blinking (console.cc)
+//                             for black), 5 for blinking
+//                             (console/colour_sequences.cc)
 //   CR LF                     a line end
 // Nothing else: no cursor movement, no queries, no keypad or mouse modes.
 // No colour sequence at all when TERM is unset, empty or dumb, or NO_COLOR is

@@ -81,10 +81,6 @@ void quoteCapture(LineFiles& files, const GivenName& name) {
 
 }  // namespace
 
-void runQuoteMode(LineFiles& files, const Text& fileName, const Text& typedName) {
-  runQuoteMode(files, GivenName{fileName, typedName});
-}
-
 void runQuoteMode(LineFiles& files, const GivenName& name) {
   KindReading otherKind = readOtherKind(wholeFileBytes(openMessage(files, name)));
   if (std::holds_alternative<NotThisKind>(otherKind)) {

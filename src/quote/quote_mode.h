@@ -17,7 +17,6 @@ namespace kelvndr {
 // the capture (quote/message_kinds.h) is read by its reader: refused (65)
 // at the same point, or quoted from its fields and box lines.
 void runQuoteMode(LineFiles& files, const GivenName& name);
-void runQuoteMode(LineFiles& files, const Text& fileName, const Text& typedName);
 
 // Rewrites the file that `snapshot` was read from, as long as it still holds
 // what was read (70 otherwise), showing its progress. The rewrite holds the
