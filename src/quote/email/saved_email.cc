@@ -10,15 +10,12 @@
 #include "quote/email/header_values.h"
 #include "quote/email/mail_date.h"
 #include "quote/email/plain_text.h"
+#include "quote/field_text.h"
 #include "text/charsets.h"
 #include "text/utf8_text.h"
 
 namespace kelvndr {
 namespace {
-
-constexpr int dateColumns = 55;
-constexpr int authorColumns = 71;
-constexpr int subjectColumns = 67;
 
 struct MailboxListFree {
   void operator()(mailimf_mailbox_list* l) const { mailimf_mailbox_list_free(l); }
@@ -33,28 +30,10 @@ std::string unfolded(std::string_view value) {
   return out;
 }
 
-// Controls (0 to 31, 127 to 159) made blanks, runs of blanks made one,
-// trimmed, cut to `columns`, trimmed again.
+// A field's value as the intro lines take it; an e-mail's folding leaves
+// runs of blanks, which are joined.
 Text fieldText(std::string_view utf8, int columns) {
-  Text clean;
-  clean.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    const bool c1 = c == 0xc2 && i + 1 < utf8.size() &&
-                    static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
-                    static_cast<unsigned char>(utf8[i + 1]) <= 0x9f;
-    const bool control = c < 32 || c == 127 || c1;
-    if (c1) ++i;
-    if (control || c == ' ') {
-      if (!clean.empty() && clean.back() != ' ') clean += ' ';
-    } else {
-      clean += static_cast<char>(c);
-    }
-  }
-  while (!clean.empty() && clean.back() == ' ') clean.pop_back();
-  Text cut = leftColumns(clean, columns);
-  while (!cut.empty() && cut.back() == ' ') cut.pop_back();
-  return cut;
+  return fieldText(utf8, columns, BlankRuns::joined);
 }
 
 Text dateOf(const EmailHeader& h) {

@@ -11,6 +11,7 @@
 #include "base/text.h"
 #include "files/line_splitting.h"
 #include "quote/email/mail_date.h"
+#include "quote/field_text.h"
 #include "quote/line_store.h"
 #include "quote/offline/save_body.h"
 #include "quote/offline/save_header.h"
@@ -22,12 +23,6 @@ namespace kelvndr {
 namespace {
 
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-
-// The widths of the fields, as for a saved e-mail: each intro line stays
-// within 79 columns.
-constexpr int dateColumns = 55;
-constexpr int authorColumns = 71;
-constexpr int subjectColumns = 67;
 
 // Whether the data's first line can be a record header's line of '=':
 // nothing but '=' (and NULs, which the line rules drop) up to a line end.
@@ -98,25 +93,9 @@ class SaveLines {
   std::vector<std::string_view> lines_;
 };
 
-// A value with its control characters (C0, DEL and C1: U+0080 to U+009F)
-// as blanks and no blanks at either end.
-Text withoutControls(std::string_view utf8) {
-  Text out;
-  out.reserve(utf8.size());
-  for (std::size_t at = 0; at < utf8.size(); ++at) {
-    const auto byte = static_cast<unsigned char>(utf8[at]);
-    const bool c1 =
-        byte == 0xC2 && at + 1 < utf8.size() && static_cast<unsigned char>(utf8[at + 1]) <= 0x9F;
-    if (c1) ++at;
-    out += byte < 0x20 || byte == 0x7F || c1 ? ' ' : utf8[at];
-  }
-  const std::size_t first = out.find_first_not_of(' ');
-  if (first == Text::npos) return Text();
-  return trimTrailingBlanks(out.substr(first));
-}
-
+// A field's value as the intro lines take it, blanks inside it kept.
 Text cutTo(std::string_view utf8, int columns) {
-  return trimTrailingBlanks(leftColumns(utf8, columns));
+  return fieldText(utf8, columns, BlankRuns::kept);
 }
 
 MessageFields fieldsOf(std::span<const std::string_view> lines, std::size_t headerEnd) {
@@ -127,11 +106,11 @@ MessageFields fieldsOf(std::span<const std::string_view> lines, std::size_t head
   fields.encoding = Encoding::utf8;
   const std::string_view date = value("Date");
   const std::optional<Text> mailDate = mailDateField(date);
-  fields.date = mailDate ? *mailDate : cutTo(withoutControls(date), dateColumns);
-  fields.author = cutTo(withoutControls(value("From")), authorColumns);
+  fields.date = mailDate ? *mailDate : cutTo(date, dateColumns);
+  fields.author = cutTo(value("From"), authorColumns);
   // Cut before it is upper-cased as well as after, so that a long value
   // costs no more than its first columns.
-  const Text subject = cutTo(withoutControls(value("Subj")), subjectColumns);
+  const Text subject = cutTo(value("Subj"), subjectColumns);
   fields.subject = cutTo(upperCaseUtf8(subject), subjectColumns);
   return fields;
 }
