@@ -1,12 +1,15 @@
 # Makes the ICU data object that kelvndr links: the converter tables and
-# their alias table out of the full data in libicudata.a, which is 30 MB
-# (locales, collation, time zones) where the converters are 5 MB.
+# their alias table, and the line-break rules of the root locale with the
+# resource bundles that lead to them, out of the full data in libicudata.a,
+# which is 30 MB (locales, collation, time zones) where these are 5 MB.
 #
 #   cmake -DICUDATA=libicudata.a -DAR=ar -DOBJCOPY=objcopy -DICUPKG=icupkg
 #         -DWORK=dir -DOUTPUT=icu_converters.o -P icu_converters.cmake
 #
 # The object keeps the symbol and section of the one in the archive, its
 # data replaced by the smaller package.
+
+cmake_policy(VERSION 3.25)
 
 foreach(var ICUDATA AR OBJCOPY ICUPKG WORK OUTPUT)
   if(NOT ${var})
@@ -38,13 +41,17 @@ run("${OBJCOPY}" -O binary --only-section=.rodata "${member}" "${package}.dat")
 run("${ICUPKG}" -l "${package}.dat")
 string(REPLACE "\n" ";" items "${run_output}")
 set(removed "")
+# The line breaks need no dictionary: Thai, Lao, Khmer and Burmese, which
+# would, are broken at blanks only.
+set(kept cnvalias.icu brkitr/line.brk brkitr/root.res brkitr/res_index.res root.res
+         res_index.res)
 foreach(item IN LISTS items)
-  if(item AND NOT item MATCHES "\\.cnv$" AND NOT item STREQUAL "cnvalias.icu")
+  if(item AND NOT item MATCHES "\\.cnv$" AND NOT item IN_LIST kept)
     string(APPEND removed "${item}\n")
   endif()
 endforeach()
 file(WRITE "${WORK}/removed.lst" "${removed}")
 # The package written takes its name from its file's, as ICU looks it up.
 file(MAKE_DIRECTORY "${WORK}/converters")
-run("${ICUPKG}" -r removed.lst "${package}.dat" "converters/${package}.dat")
+run("${ICUPKG}" --ignore-deps -r removed.lst "${package}.dat" "converters/${package}.dat")
 run("${OBJCOPY}" --update-section ".rodata=converters/${package}.dat" "${member}" "${OUTPUT}")
