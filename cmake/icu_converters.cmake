@@ -41,10 +41,12 @@ run("${OBJCOPY}" -O binary --only-section=.rodata "${member}" "${package}.dat")
 run("${ICUPKG}" -l "${package}.dat")
 string(REPLACE "\n" ";" items "${run_output}")
 set(removed "")
-# The line breaks need no dictionary: Thai, Lao, Khmer and Burmese, which
-# would, are broken at blanks only.
-set(kept cnvalias.icu brkitr/line.brk brkitr/root.res brkitr/res_index.res root.res
-         res_index.res)
+# Of the break rules only the line breaks of the root locale are kept
+# (about 26 KB): the bundle brkitr/root.res names the other rules too, which
+# no call asks for, so icupkg is told to let them be missing. No dictionary
+# goes in: Thai, Lao, Khmer and Burmese, which would need one, are broken
+# at blanks only.
+set(kept cnvalias.icu brkitr/line.brk brkitr/root.res brkitr/res_index.res)
 foreach(item IN LISTS items)
   if(item AND NOT item MATCHES "\\.cnv$" AND NOT item IN_LIST kept)
     string(APPEND removed "${item}\n")
