@@ -59,6 +59,8 @@ expect fail console/console.cc '#include <utf8proc.h>'
 expect fail quote/quote_mode.cc '#include <unicode/ucnv.h>'
 expect fail quote/quote_mode.cc '#include <libetpan/libetpan.h>'
 expect fail quote/offline/saves.cc '#include <libetpan/libetpan.h>'
+expect fail quote/quote_mode.cc '#include <gumbo.h>'
+expect fail text/charsets.cc '#include <gumbo.h>'
 expect fail text/cp437.cc '#include <boost/format.hpp>'
 
 # What the rules allow.
@@ -69,6 +71,7 @@ expect pass platform/host_files.cc '#include <attr/attributes.h>'
 expect pass platform/host_files.cc '#include <sys/xattr.h>'
 expect pass text/utf8_text.cc '#include <unicode/ucnv.h>'
 expect pass quote/email/mail_date.cc '#include <libetpan/libetpan.h>'
+expect pass quote/email/mime_types.cc '#include <gumbo.h>'
 expect pass stamp/signature_stamp.cc '#include <string_view>'
 expect pass files/line_splitting.cc '#include <emmintrin.h>'
 
