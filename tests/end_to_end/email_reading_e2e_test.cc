@@ -175,9 +175,17 @@ const ReadingCase readingCases[] = {
      mail({}, {"> > " + words + "bring a table.", "Yes."}),
      {"> > The swap meet is on Saturday at ten in the church hall on Elm Street, bring",
       "> > a table.", "Yes."}},
-    {"LongWordAlone",
+    // ICU breaks an address after a '/' (UAX #14): a long one with none
+    // stands alone.
+    {"LongAddressAlone",
+     mail({}, {"Write to margaret.okafor.swap.meet.organiser.of.the.hobbyists.club.downtown.branch"
+               "@example.org today."}),
+     {"Write to",
+      "margaret.okafor.swap.meet.organiser.of.the.hobbyists.club.downtown.branch@example.org",
+      "today."}},
+    {"AddressBrokenAfterASlash",
      mail({}, {"See https://example.org/" + std::string(70, 'm') + " for it."}),
-     {"See", "https://example.org/" + std::string(70, 'm'), "for it."}},
+     {"See https://example.org/", std::string(70, 'm') + " for it."}},
     {"SeventyNineAndEightyColumns",
      mail({}, {std::string(70, 'a') + " bcdefgh ", std::string(70, 'a') + " bcdefghij"}),
      {std::string(70, 'a') + " bcdefgh ", std::string(70, 'a'), "bcdefghij"}},

@@ -121,11 +121,13 @@ bool rowHoldsBlocks(const GumboNode& row) {
   return false;
 }
 
-// A link's address as it is shown, when it is shown at all.
-std::optional<std::string_view> shownAddress(const GumboNode& a) {
+// A link's address as it is shown, when it is shown at all: as a browser
+// reads it, without its tabs and line ends and trimmed.
+std::optional<Text> shownAddress(const GumboNode& a) {
   const char* href = attribute(a, "href");
   if (href == nullptr) return std::nullopt;
-  const std::string_view address = trimmedHtml(href);
+  Text address(trimmedHtml(href));
+  std::erase_if(address, [](char c) { return c == '\t' || c == '\n' || c == '\r'; });
   if (startsWithNoCase(address, "mailto:")) return address.substr(7);
   if (startsWithNoCase(address, "http:") || startsWithNoCase(address, "https:")) return address;
   return std::nullopt;
@@ -396,13 +398,13 @@ void HtmlRenderer::leaveElement(const GumboNode& element) {
   Block block = blockOf(tag);
   switch (tag) {
     case GUMBO_TAG_A:
-      if (const std::optional<std::string_view> address = shownAddress(element)) {
+      if (const std::optional<Text> address = shownAddress(element)) {
         const std::string_view text = trimmedHtml(linkText_);
         const std::string_view href = trimmedHtml(attribute(element, "href"));
         if (text != *address && text != href) {
           pendingBlank_ = true;
           inLink_ = false;
-          addWord(Text("<") + Text(*address) + ">");
+          addWord("<" + *address + ">");
         }
       }
       inLink_ = false;

@@ -6,9 +6,13 @@
 #include <memory>
 
 #include "quote/email/encoded_words.h"
+#include "quote/email/flowed_text.h"
 #include "quote/email/header_values.h"
+#include "quote/email/html_scan.h"
+#include "quote/email/html_text.h"
 #include "quote/email/mime_bound.h"
 #include "quote/email/mime_types.h"
+#include "quote/email/wrapped_lines.h"
 #include "text/charsets.h"
 #include "text/utf8_text.h"
 
@@ -33,23 +37,26 @@ bool isAttachment(const mailmime* part) {
   return false;
 }
 
-// The search: the message at the top is entered, a message inside is not;
-// the bound before the parse keeps the depth within maxPartNesting.
-const mailmime* firstPlainText(const mailmime* part, bool top) {
+// The search for the first part whose type `wanted` takes: the message at
+// the top is entered, a message inside is not; the bound before the parse
+// keeps the depth within maxPartNesting.
+using TypeTest = bool (*)(const mailmime_content*);
+
+const mailmime* firstText(const mailmime* part, bool top, TypeTest wanted) {
   switch (part->mm_type) {
     case MAILMIME_SINGLE:
-      return isPlainTextType(part->mm_content_type) && !isAttachment(part) ? part : nullptr;
+      return wanted(part->mm_content_type) && !isAttachment(part) ? part : nullptr;
     case MAILMIME_MULTIPLE:
       for (clistiter* i = clist_begin(part->mm_data.mm_multipart.mm_mp_list); i;
            i = clist_next(i)) {
         if (const mailmime* found =
-                firstPlainText(static_cast<const mailmime*>(clist_content(i)), false))
+                firstText(static_cast<const mailmime*>(clist_content(i)), false, wanted))
           return found;
       }
       return nullptr;
     case MAILMIME_MESSAGE:
       if (!top || part->mm_data.mm_message.mm_msg_mime == nullptr) return nullptr;
-      return firstPlainText(part->mm_data.mm_message.mm_msg_mime, false);
+      return firstText(part->mm_data.mm_message.mm_msg_mime, false, wanted);
     default:
       return nullptr;
   }
@@ -189,9 +196,19 @@ bool labelIs(const char* charset, std::string_view name) {
   return charset != nullptr && equalsNoCase(charset, name);
 }
 
-// The part's lines in UTF-8. Text that is UTF-8 or ASCII, as most is, is
-// split as it is decoded; text of another set is converted whole first.
-BoxLines linesOf(const mailmime_data& body, const mailmime_content* content) {
+// The lines of a UTF-8 text, split as LineCollector splits.
+BoxLines splitLines(std::string_view text) {
+  LineCollector collector;
+  collector.expect(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1,
+                   text.size());
+  collector.add(text);
+  return collector.finish();
+}
+
+// The part's lines in UTF-8, not yet trimmed. Text that is UTF-8 or ASCII,
+// as most is, is split as it is decoded; text of another set is converted
+// whole first.
+BoxLines decodedLines(const mailmime_data& body, const mailmime_content* content) {
   const std::string_view encoded(body.dt_data.dt_text.dt_data, body.dt_data.dt_text.dt_length);
   const char* charset = content ? mailmime_content_param_get(const_cast<mailmime_content*>(content),
                                                              const_cast<char*>("charset"))
@@ -221,7 +238,6 @@ BoxLines linesOf(const mailmime_data& body, const mailmime_content* content) {
       }
       lines = std::move(mended);
     }
-    trimBox(lines);
     return lines;
   }
   std::string bytes;
@@ -229,41 +245,82 @@ BoxLines linesOf(const mailmime_data& body, const mailmime_content* content) {
   std::optional<std::string> utf8 = utf8FromCharset(bytes, charset);
   if (!utf8) utf8 = utf8Mended(bytes);
   std::string().swap(bytes);
-  return boxLinesOf(*utf8);
+  return splitLines(*utf8);
 }
 
-std::optional<BoxLines> plainTextIn(std::string_view given) {
+// A plain text's lines: a flowed one joined, the body rules, the wrapping.
+BoxLines plainLines(const mailmime_data& body, const mailmime_content* content) {
+  BoxLines lines = decodedLines(body, content);
+  if (isFlowedText(content))
+    lines = joinedFlowedLines(lines, isFlowedWithDelSp(content) ? DelSp::yes : DelSp::no);
+  trimBox(lines);
+  return wrappedLines(std::move(lines));
+}
+
+// An HTML part's lines, in its charset or else the one its <meta> names.
+EmailText htmlLines(const mailmime_data& body, const mailmime_content* content) {
+  const std::string_view encoded(body.dt_data.dt_text.dt_data, body.dt_data.dt_text.dt_length);
+  std::string bytes;
+  decodeInPieces(encoded, body.dt_encoding, [&](std::string_view piece) { bytes += piece; });
+  std::optional<std::string> named;
+  if (const char* charset = contentParameter(content, "charset")) {
+    named = charset;
+  } else {
+    named = htmlMetaCharset(bytes);
+  }
+  // As for plain text: unlabelled or US-ASCII text that reads as UTF-8 is.
+  const bool ascii = !named || equalsNoCase(*named, "us-ascii");
+  std::optional<std::string> utf8;
+  if (!ascii || !isWellFormedUtf8(bytes))
+    utf8 = utf8FromCharset(bytes, named ? named->c_str() : nullptr);
+  if (!utf8) utf8 = utf8Mended(bytes);
+  std::string().swap(bytes);
+  std::optional<BoxLines> lines = htmlTextLines(*utf8);
+  if (!lines) return Circumstance::htmlTooComplex;
+  trimBox(*lines);
+  return std::move(*lines);
+}
+
+const mailmime_data* textBody(const mailmime* part) {
+  if (part == nullptr || part->mm_data.mm_single == nullptr) return nullptr;
+  const mailmime_data* body = part->mm_data.mm_single;
+  return body->dt_type == MAILMIME_DATA_TEXT ? body : nullptr;
+}
+
+// The text of the parse of `given`: its plain text, else (`htmlToo`) its
+// HTML; nothing when it has neither.
+std::optional<EmailText> textIn(std::string_view given, bool htmlToo) {
   std::size_t index = 0;
   mailmime* parsed = nullptr;
   if (mailmime_parse(given.data(), given.size(), &index, &parsed) != MAILIMF_NO_ERROR)
     return std::nullopt;
   std::unique_ptr<mailmime, MimeFree> mime(parsed);
-  const mailmime* text = firstPlainText(mime.get(), true);
-  if (text == nullptr || text->mm_data.mm_single == nullptr) return std::nullopt;
-  const mailmime_data& body = *text->mm_data.mm_single;
-  if (body.dt_type != MAILMIME_DATA_TEXT) return std::nullopt;
-  return linesOf(body, text->mm_content_type);
+  const mailmime* plain = firstText(mime.get(), true, isPlainTextType);
+  if (const mailmime_data* body = textBody(plain)) return plainLines(*body, plain->mm_content_type);
+  if (!htmlToo) return std::nullopt;
+  const mailmime* html = firstText(mime.get(), true, isHtmlType);
+  if (const mailmime_data* body = textBody(html)) return htmlLines(*body, html->mm_content_type);
+  return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<BoxLines> plainTextLines(std::string_view message) {
+EmailText emailText(std::string_view message) {
   useIcuForLibetpan();
   // Most e-mails' text comes before their attachments: the parse is first
   // given the message up to the end of the part that looks like the text,
-  // and the whole only when that part is not taken after all.
+  // and the whole only when that part is not taken after all; HTML is
+  // looked for only in the whole.
   const MimeInput first = boundedForMimeParse(message, true);
-  if (std::optional<BoxLines> lines = plainTextIn(first.of(message))) return lines;
-  if (!first.ended) return std::nullopt;
-  return plainTextIn(boundedForMimeParse(message, false).of(message));
+  if (first.ended)
+    if (std::optional<EmailText> text = textIn(first.of(message), false)) return std::move(*text);
+  if (std::optional<EmailText> text = textIn(boundedForMimeParse(message, false).of(message), true))
+    return std::move(*text);
+  return Circumstance::noPlainText;
 }
 
 BoxLines boxLinesOf(std::string_view text) {
-  LineCollector collector;
-  collector.expect(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1,
-                   text.size());
-  collector.add(text);
-  BoxLines lines = collector.finish();
+  BoxLines lines = splitLines(text);
   trimBox(lines);
   return lines;
 }

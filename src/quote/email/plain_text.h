@@ -1,13 +1,19 @@
-// The text of a saved e-mail that is quoted: its first plain-text part.
+// The text of a saved e-mail that is quoted: its first plain-text part, or
+// else its first HTML part rendered as text.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
+#include "base/errors.h"
 #include "quote/boxed_message.h"
 
 namespace kelvndr {
+
+// The lines of the text, or why there are none to quote.
+using EmailText = std::variant<BoxLines, Circumstance>;
 
 // The first text/plain part of the message (header block first), searched
 // depth first, that is not an attachment and not inside a message/rfc822
@@ -18,9 +24,17 @@ namespace kelvndr {
 // charset, and those of an unknown charset that are not UTF-8, become
 // U+FFFD. The text is split into lines at LF, a CR before it dropped, its
 // NULs dropped; the signature from the last line "-- " on and the lines of
-// only blanks and tabs at both ends are left out. Nothing when the message
-// has no such part.
-std::optional<BoxLines> plainTextLines(std::string_view message);
+// only blanks and tabs at both ends are left out.
+//
+// A text sent as format=flowed is joined (flowed_text.h) before those
+// rules; then its lines wider than 79 columns are wrapped (wrapped_lines.h).
+//
+// Without such a part, the first text/html part by the same search, decoded
+// the same way from its charset, or else the one its <meta> names, and
+// rendered as text (html_text.h), the signature and the blank lines at both
+// ends left out; htmlTooComplex when that HTML is past the bounds of its
+// parse. Neither part: noPlainText.
+EmailText emailText(std::string_view message);
 
 // The lines of a UTF-8 text by those rules.
 BoxLines boxLinesOf(std::string_view text);

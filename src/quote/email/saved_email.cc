@@ -90,15 +90,15 @@ KindReading readSavedEmail(std::string_view fileBytes) {
   if (!header) return NotThisKind{};
   if (header->afterMboxSeparator && holdsSecondMessage(header->message.substr(header->bodyStart)))
     return Circumstance::moreThanOneMessage;
-  std::optional<BoxLines> lines = plainTextLines(header->message);
-  if (!lines) return Circumstance::noPlainText;
+  EmailText text = emailText(header->message);
+  if (const Circumstance* refusal = std::get_if<Circumstance>(&text)) return *refusal;
 
   BoxedMessage message;
   message.fields.encoding = Encoding::utf8;
   message.fields.date = dateOf(*header);
   message.fields.author = authorOf(*header);
   message.fields.subject = subjectOf(*header);
-  message.lines = std::move(*lines);
+  message.lines = std::move(std::get<BoxLines>(text));
   return message;
 }
 

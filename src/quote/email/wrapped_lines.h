@@ -1,0 +1,13 @@
+// An e-mail's text with its lines wider than a screen wrapped, as mail
+// clients wrap them for a plain-text reply.
+#pragma once
+
+#include "quote/boxed_message.h"
+
+namespace kelvndr {
+
+// Each line wider than wrappedColumns columns cut into pieces by
+// LineWrapper::wrapLine (line_wrapping.h); the others as they are.
+BoxLines wrappedLines(BoxLines lines);
+
+}  // namespace kelvndr
