@@ -71,7 +71,8 @@ const HtmlCase htmlCases[] = {
      "<a href=\"mailto:ann@example.org\">ann@example.org</a> or "
      "<a href=\"MAILTO:ann@example.org\">Ann</a>",
      {"ann@example.org or Ann <ann@example.org>"}},
-    {"LinkAddressWithLineEnds", "<a href=\"https://example.org/\r\nmin\tutes\">minutes</a>",
+    {"LinkAddressWithLineEnds",
+     "<a href=\"https://example.org/\r\nmin\tutes\">minutes</a>",
      {"minutes <https://example.org/minutes>"}},
     {"OtherSchemesNotShown",
      "<a href=\"ftp://x.org/\">files</a> <a href=\"#top\">top</a>",
