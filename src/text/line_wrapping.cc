@@ -4,6 +4,7 @@
 #include <unicode/utext.h>
 
 #include "base/errors.h"
+#include "text/utf8_decoder.h"
 #include "text/utf8_text.h"
 
 namespace kelvndr {
@@ -65,38 +66,48 @@ void LineWrapper::wrap(std::string_view firstPrefix, std::string_view nextPrefix
                        std::string_view text, int columns, std::vector<Text>& out) {
   Iterator& it = iterator();
   if (!it.read(text)) raiseError(ErrorNumber::outOfStringSpace);
-  // The pieces are made greedily, a segment (from one break opportunity to
-  // the next) at a time, in one pass over the text: a segment joins the
-  // piece when the piece with it, less its own trailing blanks, fits.
+  const auto at = [](std::size_t offset) { return static_cast<int32_t>(offset); };
   std::string_view prefix = firstPrefix;
-  std::size_t pieceStart = 0;  // bytes of the text
-  std::size_t pieceEnd = 0;
-  int pieceColumns = 0;  // of the segments taken, their blanks included
-  bool pieceHasText = false;
-  const auto emit = [&] {
+  const auto emit = [&](std::size_t from, std::size_t to) {
     Text piece(prefix);
-    piece += withoutTrailingBlanks(text.substr(pieceStart, pieceEnd - pieceStart));
+    piece += withoutTrailingBlanks(text.substr(from, to - from));
     out.push_back(std::move(piece));
     prefix = nextPrefix;
   };
-  int32_t from = ubrk_first(it.breaks);
-  for (int32_t to = ubrk_next(it.breaks); to != UBRK_DONE; to = ubrk_next(it.breaks)) {
-    const std::string_view segment =
-        text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
-    from = to;
-    const std::string_view word = withoutTrailingBlanks(segment);
+  // Each piece: the longest stretch that fits, the blanks after it (which
+  // go at a break), and the last break opportunity within them, asked of
+  // the iterator once; so each byte is looked at about once.
+  for (std::size_t start = 0;;) {
     const int room = columns - textColumns(prefix);
-    if (pieceHasText && !word.empty() && pieceColumns + textColumns(word) > room) {
-      emit();
-      pieceStart = pieceEnd;
-      pieceColumns = 0;
-      pieceHasText = false;
+    std::size_t fit = start;
+    for (int used = 0; fit < text.size();) {
+      const std::size_t left = text.size() - fit;
+      const auto* p = reinterpret_cast<const unsigned char*>(text.data() + fit);
+      const Utf8Character c = *p < 0x80 ? Utf8Character{*p, 1} : decodeUtf8(p, left);
+      const std::size_t length = c.length == 0 ? 1 : c.length;
+      const int width = c.length == 0 ? 1 : characterColumns(c.codePoint);
+      if (used + width > room) break;
+      used += width;
+      fit += length;
     }
-    pieceEnd += segment.size();
-    pieceColumns += textColumns(segment);
-    pieceHasText = pieceHasText || !word.empty();
+    std::size_t end = fit;
+    while (end < text.size() && isBlank(text[end])) ++end;
+    if (end == text.size()) {
+      emit(start, end);
+      return;
+    }
+    std::size_t firstText = start;
+    while (firstText < end && isBlank(text[firstText])) ++firstText;
+    int32_t cut =
+        ubrk_isBoundary(it.breaks, at(end)) ? at(end) : ubrk_preceding(it.breaks, at(end));
+    // No opportunity after some text within the room: the word there
+    // stands alone, up to the first opportunity after it.
+    if (cut == UBRK_DONE || cut <= at(firstText)) cut = ubrk_following(it.breaks, at(firstText));
+    const std::size_t to = cut == UBRK_DONE ? text.size() : static_cast<std::size_t>(cut);
+    emit(start, to);
+    if (to >= text.size()) return;
+    start = to;
   }
-  emit();
 }
 
 void LineWrapper::wrapLine(std::string_view line, std::vector<Text>& out) {

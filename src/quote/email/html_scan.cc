@@ -112,31 +112,39 @@ Step step(State s, Kind k) {
   }
 }
 
-constexpr std::size_t none = SIZE_MAX;
-
 }  // namespace
 
 bool htmlWithinBounds(std::string_view html) {
   std::size_t startTags = 0;
-  // The tags under way, one for each state, each with the most attributes
-  // of those in that state: two runs in one state go on alike, so the
-  // larger count stands for both.
-  std::array<std::size_t, stateCount> attributes;
-  attributes.fill(none);
+  // The tags under way, one for each state (a bit of `active`), each with
+  // the most attributes of those in that state: two runs in one state go
+  // on alike, so the larger count stands for both.
+  std::array<std::size_t, stateCount> attributes{};
+  unsigned active = 0;
   for (std::size_t at = 0; at < html.size(); ++at) {
-    const Kind k = kindOf(html[at]);
-    std::array<std::size_t, stateCount> next;
-    next.fill(none);
-    for (std::size_t s = 0; s < stateCount; ++s) {
-      if (attributes[s] == none) continue;
-      const Step st = step(static_cast<State>(s), k);
-      if (st.next == ended) continue;
-      const std::size_t count = attributes[s] + (st.newAttribute ? 1 : 0);
-      if (count > maxHtmlAttributes) return false;
-      std::size_t& slot = next[st.next];
-      slot = slot == none ? count : std::max(slot, count);
+    // Outside every tag only a '<' (or the '/' after one) matters.
+    if (active == 0 && html[at] != '<' && (at == 0 || html[at - 1] != '<')) {
+      const std::size_t next = html.find('<', at);
+      if (next == std::string_view::npos) break;
+      at = next;
     }
-    attributes = next;
+    if (active != 0) {
+      const Kind k = kindOf(html[at]);
+      std::array<std::size_t, stateCount> next;
+      unsigned nextActive = 0;
+      for (unsigned s = 0; s < stateCount; ++s) {
+        if ((active & (1u << s)) == 0) continue;
+        const Step st = step(static_cast<State>(s), k);
+        if (st.next == ended) continue;
+        const std::size_t count = attributes[s] + (st.newAttribute ? 1 : 0);
+        if (count > maxHtmlAttributes) return false;
+        const unsigned bit = 1u << st.next;
+        next[st.next] = (nextActive & bit) != 0 ? std::max(next[st.next], count) : count;
+        nextActive |= bit;
+      }
+      attributes = next;
+      active = nextActive;
+    }
     // A tag's name begins with a letter after '<' (a start tag) or "</".
     const char c = html[at];
     const bool letterNext = at + 1 < html.size() && isAsciiLetter(html[at + 1]);
@@ -145,7 +153,10 @@ bool htmlWithinBounds(std::string_view html) {
     if (startTag && ++startTags > maxHtmlStartTags) return false;
     // A new tag has no attributes yet; one already in that state has as
     // many or more.
-    if ((startTag || endTag) && attributes[tagName] == none) attributes[tagName] = 0;
+    if ((startTag || endTag) && (active & (1u << tagName)) == 0) {
+      attributes[tagName] = 0;
+      active |= 1u << tagName;
+    }
   }
   return true;
 }

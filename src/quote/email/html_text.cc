@@ -11,6 +11,7 @@
 #include "quote/email/html_scan.h"
 #include "quote/email/html_tree.h"
 #include "text/line_wrapping.h"
+#include "text/utf8_text.h"
 
 namespace kelvndr {
 namespace {
@@ -114,7 +115,14 @@ void HtmlRenderer::endLine(bool forced) {
   const Text first = marks + (marker_.empty() ? indent() : marker_);
   marker_.clear();
   std::vector<Text> pieces;
-  wrapper_.wrap(first, marks + indent(), line_, wrappedColumns, pieces);
+  // Most lines fit: the iterator is asked only of the others.
+  const std::size_t bytes = first.size() + line_.size();
+  if (bytes <= static_cast<std::size_t>(wrappedColumns) ||
+      textColumns(first) + textColumns(line_) <= wrappedColumns) {
+    pieces.push_back(first + line_);
+  } else {
+    wrapper_.wrap(first, marks + indent(), line_, wrappedColumns, pieces);
+  }
   line_.clear();
   for (Text& piece : pieces) {
     while (!piece.empty() && piece.back() == ' ') piece.pop_back();
