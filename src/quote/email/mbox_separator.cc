@@ -21,8 +21,8 @@ bool isLetter(char c) {
 
 constexpr std::array<std::string_view, 7> dayNames = {"Mon", "Tue", "Wed", "Thu",
                                                       "Fri", "Sat", "Sun"};
-constexpr std::array<std::string_view, 12> monthNames = {
-    "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr std::array<std::string_view, 12> monthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // The words of a line one after the other, blanks between them.
 class Words {
@@ -103,7 +103,8 @@ namespace {
 
 bool isEscapedFrom(std::string_view line) {
   const std::size_t quotes = line.find_first_not_of('>');
-  return quotes != 0 && quotes != std::string_view::npos && line.substr(quotes).starts_with("From ");
+  return quotes != 0 && quotes != std::string_view::npos &&
+         line.substr(quotes).starts_with("From ");
 }
 
 template <typename Each>

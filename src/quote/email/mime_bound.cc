@@ -221,8 +221,7 @@ class PartWalk {
   void endHeader(std::size_t bodyStart) {
     inHeader_ = false;
     open_ = Field::other;
-    const std::string contentType(
-        withBoundedParameters(values_[index(Field::contentType)]));
+    const std::string contentType(withBoundedParameters(values_[index(Field::contentType)]));
     Owned<mailmime_content> content =
         parsedBy(mailmime_content_parse, mailmime_content_free, contentType);
     const bool inDigest = !frames_.empty() && frames_.back().digest;
@@ -263,9 +262,9 @@ class PartWalk {
     mechanism.erase(0, mechanism.find_first_not_of(" \t"));
     const auto encoding = parsedBy(mailmime_encoding_parse, mailmime_mechanism_free, mechanism);
     leaf_.encoding = encoding ? encoding->enc_type : MAILMIME_MECHANISM_7BIT;
-    const auto disposition = parsedBy(mailmime_disposition_parse, mailmime_disposition_free,
-                                      std::string(withBoundedParameters(
-                                          values_[index(Field::disposition)])));
+    const auto disposition =
+        parsedBy(mailmime_disposition_parse, mailmime_disposition_free,
+                 std::string(withBoundedParameters(values_[index(Field::disposition)])));
     leaf_.attachment = isAttachmentDisposition(disposition.get());
     clearFields();
   }

@@ -172,8 +172,7 @@ BoxLines linesOf(const LeafPart& part) {
       collector.expect(
           static_cast<std::size_t>(std::count(encoded.begin(), encoded.end(), '\n')) + 1,
           encoded.size());
-    decodeInPieces(encoded, part.encoding,
-                   [&](std::string_view piece) { collector.add(piece); });
+    decodeInPieces(encoded, part.encoding, [&](std::string_view piece) { collector.add(piece); });
     const bool wellFormed = collector.wellFormedUtf8();
     BoxLines lines = collector.finish();
     // Line by line: neither set has a state that runs across a line end.

@@ -12,10 +12,10 @@
 #include "files/line_splitting.h"
 #include "quote/email/mail_date.h"
 #include "quote/field_text.h"
-#include "quote/second_message.h"
 #include "quote/line_store.h"
 #include "quote/offline/save_body.h"
 #include "quote/offline/save_header.h"
+#include "quote/second_message.h"
 #include "text/charsets.h"
 #include "text/utf8_text.h"
 
