@@ -13,7 +13,11 @@ namespace {
 
 int icuCharconv(const char* /*tocode: always UTF-8 here*/, const char* fromcode, const char* str,
                 size_t length, char* result, size_t* resultLength) {
-  std::optional<std::string> utf8 = utf8FromCharset(std::string_view(str, length), fromcode);
+  // libetpan hands over an encoded word's charset with the RFC 2231
+  // language it may carry ("utf-8*en"), which names no converter.
+  const std::string charset(
+      std::string_view(fromcode).substr(0, std::string_view(fromcode).find('*')));
+  std::optional<std::string> utf8 = utf8FromCharset(std::string_view(str, length), charset.c_str());
   // An unknown set's bytes are taken as UTF-8: libetpan, told the set is
   // unknown, would try iconv and then ISO-8859-1.
   if (!utf8) utf8 = utf8Mended(std::string_view(str, length));
