@@ -93,7 +93,7 @@ std::optional<Text> mboxSeparatorDate(std::string_view line) {
   if (isZone(year) && !number(year, 4, 4)) year = words.next();
   const std::optional<int> fullYear = number(year, 4, 4);
   if (!fullYear) return std::nullopt;
-  char field[17];
+  char field[64];  // room for any int, though each is in range here
   std::snprintf(field, sizeof field, "%02d-%02d-%04d %02d:%02d", *month + 1, *day, *fullYear, *hour,
                 *minute);
   return Text(field, 16);
