@@ -19,48 +19,9 @@
 namespace kelvndr {
 namespace {
 
-struct MimeFree {
-  void operator()(mailmime* m) const { mailmime_free(m); }
-};
 struct DecodedFree {
   void operator()(char* d) const { mailmime_decoded_part_free(d); }
 };
-
-bool isAttachment(const mailmime* part) {
-  if (part->mm_mime_fields == nullptr) return false;
-  for (clistiter* i = clist_begin(part->mm_mime_fields->fld_list); i; i = clist_next(i)) {
-    const auto* field = static_cast<const mailmime_field*>(clist_content(i));
-    if (field->fld_type == MAILMIME_FIELD_DISPOSITION &&
-        isAttachmentDisposition(field->fld_data.fld_disposition))
-      return true;
-  }
-  return false;
-}
-
-// The search for the first part whose type `wanted` takes: the message at
-// the top is entered, a message inside is not; the bound before the parse
-// keeps the depth within maxPartNesting.
-using TypeTest = bool (*)(const mailmime_content*);
-
-const mailmime* firstText(const mailmime* part, bool top, TypeTest wanted) {
-  switch (part->mm_type) {
-    case MAILMIME_SINGLE:
-      return wanted(part->mm_content_type) && !isAttachment(part) ? part : nullptr;
-    case MAILMIME_MULTIPLE:
-      for (clistiter* i = clist_begin(part->mm_data.mm_multipart.mm_mp_list); i;
-           i = clist_next(i)) {
-        if (const mailmime* found =
-                firstText(static_cast<const mailmime*>(clist_content(i)), false, wanted))
-          return found;
-      }
-      return nullptr;
-    case MAILMIME_MESSAGE:
-      if (!top || part->mm_data.mm_message.mm_msg_mime == nullptr) return nullptr;
-      return firstText(part->mm_data.mm_message.mm_msg_mime, false, wanted);
-    default:
-      return nullptr;
-  }
-}
 
 bool onlyBlanks(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
@@ -208,8 +169,9 @@ BoxLines splitLines(std::string_view text) {
 // The part's lines in UTF-8, not yet trimmed. Text that is UTF-8 or ASCII,
 // as most is, is split as it is decoded; text of another set is converted
 // whole first.
-BoxLines decodedLines(const mailmime_data& body, const mailmime_content* content) {
-  const std::string_view encoded(body.dt_data.dt_text.dt_data, body.dt_data.dt_text.dt_length);
+BoxLines decodedLines(const LeafPart& part) {
+  const std::string_view encoded = part.body;
+  const mailmime_content* content = part.content;
   const char* charset = content ? mailmime_content_param_get(const_cast<mailmime_content*>(content),
                                                              const_cast<char*>("charset"))
                                 : nullptr;
@@ -220,12 +182,11 @@ BoxLines decodedLines(const mailmime_data& body, const mailmime_content* content
     LineCollector collector;
     // Quoted-printable text has no more lines, nor bytes, than its encoded
     // form.
-    if (body.dt_encoding != MAILMIME_MECHANISM_BASE64)
+    if (part.encoding != MAILMIME_MECHANISM_BASE64)
       collector.expect(
           static_cast<std::size_t>(std::count(encoded.begin(), encoded.end(), '\n')) + 1,
           encoded.size());
-    decodeInPieces(encoded, body.dt_encoding,
-                   [&](std::string_view piece) { collector.add(piece); });
+    decodeInPieces(encoded, part.encoding, [&](std::string_view piece) { collector.add(piece); });
     const bool wellFormed = collector.wellFormedUtf8();
     BoxLines lines = collector.finish();
     // Line by line: neither set has a state that runs across a line end.
@@ -241,7 +202,7 @@ BoxLines decodedLines(const mailmime_data& body, const mailmime_content* content
     return lines;
   }
   std::string bytes;
-  decodeInPieces(encoded, body.dt_encoding, [&](std::string_view piece) { bytes += piece; });
+  decodeInPieces(encoded, part.encoding, [&](std::string_view piece) { bytes += piece; });
   std::optional<std::string> utf8 = utf8FromCharset(bytes, charset);
   if (!utf8) utf8 = utf8Mended(bytes);
   std::string().swap(bytes);
@@ -249,73 +210,85 @@ BoxLines decodedLines(const mailmime_data& body, const mailmime_content* content
 }
 
 // A plain text's lines: a flowed one joined, the body rules, the wrapping.
-BoxLines plainLines(const mailmime_data& body, const mailmime_content* content) {
-  BoxLines lines = decodedLines(body, content);
-  if (isFlowedText(content))
-    lines = joinedFlowedLines(lines, isFlowedWithDelSp(content) ? DelSp::yes : DelSp::no);
+BoxLines plainLines(const LeafPart& part) {
+  BoxLines lines = decodedLines(part);
+  if (isFlowedText(part.content))
+    lines = joinedFlowedLines(lines, isFlowedWithDelSp(part.content) ? DelSp::yes : DelSp::no);
   trimBox(lines);
   return wrappedLines(std::move(lines));
 }
 
+// An HTML part as the walk found it, kept to be read once the walk has
+// found no plain text.
+struct HtmlPart {
+  std::string_view body;
+  int encoding = 0;
+  std::optional<std::string> charset;
+};
+
+HtmlPart htmlPartOf(const LeafPart& part) {
+  HtmlPart html{part.body, part.encoding, std::nullopt};
+  if (const char* charset = contentParameter(part.content, "charset")) html.charset = charset;
+  return html;
+}
+
 // An HTML part's lines, in its charset or else the one its <meta> names.
-EmailText htmlLines(const mailmime_data& body, const mailmime_content* content) {
-  const std::string_view encoded(body.dt_data.dt_text.dt_data, body.dt_data.dt_text.dt_length);
+EmailText htmlLines(const HtmlPart& part) {
   std::string bytes;
-  decodeInPieces(encoded, body.dt_encoding, [&](std::string_view piece) { bytes += piece; });
-  std::optional<std::string> named;
-  if (const char* charset = contentParameter(content, "charset")) {
-    named = charset;
-  } else {
-    named = htmlMetaCharset(bytes);
-  }
+  decodeInPieces(part.body, part.encoding, [&](std::string_view piece) { bytes += piece; });
+  const std::optional<std::string> named = part.charset ? part.charset : htmlMetaCharset(bytes);
   // As for plain text: unlabelled or US-ASCII text that reads as UTF-8 is.
-  const bool ascii = !named || equalsNoCase(*named, "us-ascii");
   std::optional<std::string> utf8;
-  if (!ascii || !isWellFormedUtf8(bytes))
+  if ((!named || equalsNoCase(*named, "us-ascii")) && isWellFormedUtf8(bytes))
+    utf8 = std::move(bytes);
+  else
     utf8 = utf8FromCharset(bytes, named ? named->c_str() : nullptr);
   if (!utf8) utf8 = utf8Mended(bytes);
   std::string().swap(bytes);
   std::optional<BoxLines> lines = htmlTextLines(*utf8);
   if (!lines) return Circumstance::htmlTooComplex;
   trimBox(*lines);
+  if (lines->empty()) return Circumstance::noPlainText;
   return std::move(*lines);
-}
-
-const mailmime_data* textBody(const mailmime* part) {
-  if (part == nullptr || part->mm_data.mm_single == nullptr) return nullptr;
-  const mailmime_data* body = part->mm_data.mm_single;
-  return body->dt_type == MAILMIME_DATA_TEXT ? body : nullptr;
-}
-
-// The text of the parse of `given`: its plain text, else (`htmlToo`) its
-// HTML; nothing when it has neither.
-std::optional<EmailText> textIn(std::string_view given, bool htmlToo) {
-  std::size_t index = 0;
-  mailmime* parsed = nullptr;
-  if (mailmime_parse(given.data(), given.size(), &index, &parsed) != MAILIMF_NO_ERROR)
-    return std::nullopt;
-  std::unique_ptr<mailmime, MimeFree> mime(parsed);
-  const mailmime* plain = firstText(mime.get(), true, isPlainTextType);
-  if (const mailmime_data* body = textBody(plain)) return plainLines(*body, plain->mm_content_type);
-  if (!htmlToo) return std::nullopt;
-  const mailmime* html = firstText(mime.get(), true, isHtmlType);
-  if (const mailmime_data* body = textBody(html)) return htmlLines(*body, html->mm_content_type);
-  return std::nullopt;
 }
 
 }  // namespace
 
+// The search of the parts. A plain part is taken when its text holds a
+// line once the signature and the blank lines at its ends go; an HTML part
+// only when no plain part outside a forwarded message is so; a part inside
+// a forwarded message only when no part outside one is so. HTML is read
+// only once the walk is over, and only the first HTML part of each.
 EmailText emailText(std::string_view message) {
   useIcuForLibetpan();
-  // Most e-mails' text comes before their attachments: the parse is first
-  // given the message up to the end of the part that looks like the text,
-  // and the whole only when that part is not taken after all; HTML is
-  // looked for only in the whole.
-  const MimeInput first = boundedForMimeParse(message, true);
-  if (first.ended)
-    if (std::optional<EmailText> text = textIn(first.of(message), false)) return std::move(*text);
-  if (std::optional<EmailText> text = textIn(boundedForMimeParse(message, false).of(message), true))
-    return std::move(*text);
+  std::optional<BoxLines> forwarded;
+  std::optional<BoxLines> own;
+  std::optional<HtmlPart> ownHtml;
+  std::optional<HtmlPart> forwardedHtml;
+  walkParts(message, [&](const LeafPart& part) {
+    if (part.attachment) return false;
+    const bool inForward = part.forwardDepth > 0;
+    if (isHtmlType(part.content)) {
+      std::optional<HtmlPart>& html = inForward ? forwardedHtml : ownHtml;
+      if (!html) html = htmlPartOf(part);
+      return false;
+    }
+    if (!isPlainTextType(part.content)) return false;
+    if (inForward && forwarded) return false;
+    BoxLines lines = plainLines(part);
+    if (lines.empty()) return false;
+    (inForward ? forwarded : own) = std::move(lines);
+    return !inForward;  // the walk goes no further than the message's own text
+  });
+  if (own) return std::move(*own);
+  if (ownHtml) {
+    EmailText text = htmlLines(*ownHtml);
+    if (!std::holds_alternative<Circumstance>(text) ||
+        std::get<Circumstance>(text) != Circumstance::noPlainText)
+      return text;
+  }
+  if (forwarded) return std::move(*forwarded);
+  if (forwardedHtml) return htmlLines(*forwardedHtml);
   return Circumstance::noPlainText;
 }
 
