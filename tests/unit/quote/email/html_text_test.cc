@@ -150,7 +150,7 @@ TEST(HtmlText, ManyAttributesInOneTagAreRefused) {
 }
 
 TEST(HtmlText, ParseThatTakesTooMuchMemoryIsAbandoned) {
-  const std::string html = misnestedBold(2000);
+  const std::string html = misnestedBold(600);
   ASSERT_TRUE(htmlWithinBounds(html));
   EXPECT_FALSE(htmlTextLines(html));
 }
