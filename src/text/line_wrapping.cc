@@ -14,6 +14,31 @@ bool isBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
+// One character of the text at `at`: its length (a byte that begins none
+// is one) and its columns. ASCII, most of mail, without a table look-up.
+struct Step {
+  std::size_t length;
+  int columns;
+};
+
+Step characterAt(std::string_view text, std::size_t at) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data() + at);
+  if (*p < 0x80) return {1, 1};
+  const Utf8Character c = decodeUtf8(p, text.size() - at);
+  if (c.length == 0) return {1, 1};
+  return {c.length, characterColumns(c.codePoint)};
+}
+
+int columnsOf(std::string_view text) {
+  int columns = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const Step c = characterAt(text, at);
+    columns += c.columns;
+    at += c.length;
+  }
+  return columns;
+}
+
 std::string_view withoutTrailingBlanks(std::string_view s) {
   while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
   return s;
@@ -78,17 +103,13 @@ void LineWrapper::wrap(std::string_view firstPrefix, std::string_view nextPrefix
   // go at a break), and the last break opportunity within them, asked of
   // the iterator once; so each byte is looked at about once.
   for (std::size_t start = 0;;) {
-    const int room = columns - textColumns(prefix);
+    const int room = columns - columnsOf(prefix);
     std::size_t fit = start;
     for (int used = 0; fit < text.size();) {
-      const std::size_t left = text.size() - fit;
-      const auto* p = reinterpret_cast<const unsigned char*>(text.data() + fit);
-      const Utf8Character c = *p < 0x80 ? Utf8Character{*p, 1} : decodeUtf8(p, left);
-      const std::size_t length = c.length == 0 ? 1 : c.length;
-      const int width = c.length == 0 ? 1 : characterColumns(c.codePoint);
-      if (used + width > room) break;
-      used += width;
-      fit += length;
+      const Step c = characterAt(text, fit);
+      if (used + c.columns > room) break;
+      used += c.columns;
+      fit += c.length;
     }
     std::size_t end = fit;
     while (end < text.size() && isBlank(text[end])) ++end;
@@ -98,8 +119,9 @@ void LineWrapper::wrap(std::string_view firstPrefix, std::string_view nextPrefix
     }
     std::size_t firstText = start;
     while (firstText < end && isBlank(text[firstText])) ++firstText;
-    int32_t cut =
-        ubrk_isBoundary(it.breaks, at(end)) ? at(end) : ubrk_preceding(it.breaks, at(end));
+    // The last opportunity before the character after `end`: at `end` or
+    // before it.
+    int32_t cut = ubrk_preceding(it.breaks, at(end + characterAt(text, end).length));
     // No opportunity after some text within the room: the word there
     // stands alone, up to the first opportunity after it.
     if (cut == UBRK_DONE || cut <= at(firstText)) cut = ubrk_following(it.breaks, at(firstText));
@@ -111,7 +133,8 @@ void LineWrapper::wrap(std::string_view firstPrefix, std::string_view nextPrefix
 }
 
 void LineWrapper::wrapLine(std::string_view line, std::vector<Text>& out) {
-  if (textColumns(line) <= wrappedColumns) {
+  if (line.size() <= static_cast<std::size_t>(wrappedColumns) ||
+      columnsOf(line) <= wrappedColumns) {
     out.emplace_back(line);
     return;
   }
@@ -122,7 +145,7 @@ void LineWrapper::wrapLine(std::string_view line, std::vector<Text>& out) {
   }
   std::string_view run = line.substr(0, runEnd);
   std::string_view rest = line.substr(runEnd);
-  if (textColumns(run) > wrappedColumns / 2) {
+  if (columnsOf(run) > wrappedColumns / 2) {
     run = {};
     rest = line;
   }
