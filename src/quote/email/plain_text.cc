@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "quote/email/encoded_words.h"
 #include "quote/email/flowed_text.h"
@@ -14,6 +15,7 @@
 #include "quote/email/mime_types.h"
 #include "quote/email/wrapped_lines.h"
 #include "text/charsets.h"
+#include "text/line_wrapping.h"
 #include "text/utf8_text.h"
 
 namespace kelvndr {
@@ -28,9 +30,15 @@ bool onlyBlanks(std::string_view line) {
 }
 
 // Text handed over in pieces, cut anywhere, split into lines at LF (a CR
-// before it and every NUL dropped), noting whether it is well-formed UTF-8.
+// before it and every NUL dropped), noting whether it is well-formed UTF-8;
+// given a wrapper, each line wider than 79 columns is wrapped as it comes,
+// so that the text is not held twice. (Wrapping before the body rules
+// gives what wrapping after them would: it never makes a line "-- " nor
+// one of only blanks, nor changes one.)
 class LineCollector {
  public:
+  explicit LineCollector(LineWrapper* wrapper = nullptr) : wrapper_(wrapper) {}
+
   // Room for about `lines` lines of `bytes` bytes, so that the lines are
   // not grown, and copied, as they come.
   void expect(std::size_t lines, std::size_t bytes) { lines_.reserve(lines, bytes); }
@@ -65,7 +73,7 @@ class LineCollector {
   // The lines, the last one (after the last LF) included.
   BoxLines finish() {
     std::erase(partial_, '\0');
-    lines_.add(partial_);
+    put(partial_);
     return std::move(lines_);
   }
 
@@ -73,13 +81,26 @@ class LineCollector {
   void addLine(std::string_view line) {
     if (line.ends_with('\r')) line.remove_suffix(1);
     if (line.find('\0') == std::string_view::npos) {
-      lines_.add(line);
+      put(line);
       return;
     }
     Text kept(line);
     std::erase(kept, '\0');
-    lines_.add(kept);
+    put(kept);
   }
+
+  void put(std::string_view line) {
+    if (wrapper_ == nullptr || line.size() <= static_cast<std::size_t>(wrappedColumns)) {
+      lines_.add(line);
+      return;
+    }
+    pieces_.clear();
+    wrapper_->wrapLine(line, pieces_);
+    for (const Text& piece : pieces_) lines_.add(piece);
+  }
+
+  LineWrapper* wrapper_;
+  std::vector<Text> pieces_;
 
   EncodingCheck check_;
   bool aboveAscii_ = false;
@@ -158,8 +179,8 @@ bool labelIs(const char* charset, std::string_view name) {
 }
 
 // The lines of a UTF-8 text, split as LineCollector splits.
-BoxLines splitLines(std::string_view text) {
-  LineCollector collector;
+BoxLines splitLines(std::string_view text, LineWrapper* wrapper = nullptr) {
+  LineCollector collector(wrapper);
   collector.expect(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1,
                    text.size());
   collector.add(text);
@@ -169,7 +190,7 @@ BoxLines splitLines(std::string_view text) {
 // The part's lines in UTF-8, not yet trimmed. Text that is UTF-8 or ASCII,
 // as most is, is split as it is decoded; text of another set is converted
 // whole first.
-BoxLines decodedLines(const LeafPart& part) {
+BoxLines decodedLines(const LeafPart& part, LineWrapper* wrapper) {
   const std::string_view encoded = part.body;
   const mailmime_content* content = part.content;
   const char* charset = content ? mailmime_content_param_get(const_cast<mailmime_content*>(content),
@@ -179,7 +200,7 @@ BoxLines decodedLines(const LeafPart& part) {
   // when it reads as UTF-8.
   const bool ascii = charset == nullptr || labelIs(charset, "us-ascii");
   if (ascii || labelIs(charset, "utf-8") || labelIs(charset, "utf8")) {
-    LineCollector collector;
+    LineCollector collector(wrapper);
     // Quoted-printable text has no more lines, nor bytes, than its encoded
     // form.
     if (part.encoding != MAILMIME_MECHANISM_BASE64)
@@ -206,16 +227,22 @@ BoxLines decodedLines(const LeafPart& part) {
   std::optional<std::string> utf8 = utf8FromCharset(bytes, charset);
   if (!utf8) utf8 = utf8Mended(bytes);
   std::string().swap(bytes);
-  return splitLines(*utf8);
+  return splitLines(*utf8, wrapper);
 }
 
-// A plain text's lines: a flowed one joined, the body rules, the wrapping.
+// A plain text's lines: a flowed one joined, the body rules, the wrapping
+// (as the lines come, but for flowed text, whose lines are joined first).
 BoxLines plainLines(const LeafPart& part) {
-  BoxLines lines = decodedLines(part);
-  if (isFlowedText(part.content))
-    lines = joinedFlowedLines(lines, isFlowedWithDelSp(part.content) ? DelSp::yes : DelSp::no);
+  if (isFlowedText(part.content)) {
+    BoxLines lines = joinedFlowedLines(decodedLines(part, nullptr),
+                                       isFlowedWithDelSp(part.content) ? DelSp::yes : DelSp::no);
+    trimBox(lines);
+    return wrappedLines(std::move(lines));
+  }
+  LineWrapper wrapper;
+  BoxLines lines = decodedLines(part, &wrapper);
   trimBox(lines);
-  return wrappedLines(std::move(lines));
+  return lines;
 }
 
 // An HTML part as the walk found it, kept to be read once the walk has
