@@ -232,14 +232,13 @@ BoxLines decodedLines(const LeafPart& part, LineWrapper* wrapper) {
 
 // A plain text's lines: a flowed one joined, the body rules, the wrapping
 // (as the lines come, but for flowed text, whose lines are joined first).
-BoxLines plainLines(const LeafPart& part) {
+BoxLines plainLines(const LeafPart& part, LineWrapper& wrapper) {
   if (isFlowedText(part.content)) {
     BoxLines lines = joinedFlowedLines(decodedLines(part, nullptr),
                                        isFlowedWithDelSp(part.content) ? DelSp::yes : DelSp::no);
     trimBox(lines);
-    return wrappedLines(std::move(lines));
+    return wrappedLines(std::move(lines), wrapper);
   }
-  LineWrapper wrapper;
   BoxLines lines = decodedLines(part, &wrapper);
   trimBox(lines);
   return lines;
@@ -288,6 +287,9 @@ EmailText htmlLines(const HtmlPart& part) {
 // only once the walk is over, and only the first HTML part of each.
 EmailText emailText(std::string_view message) {
   useIcuForLibetpan();
+  // One iterator for every part read: opening one costs far more than a
+  // line.
+  LineWrapper wrapper;
   std::optional<BoxLines> forwarded;
   std::optional<BoxLines> own;
   std::optional<HtmlPart> ownHtml;
@@ -302,7 +304,7 @@ EmailText emailText(std::string_view message) {
     }
     if (!isPlainTextType(part.content)) return false;
     if (inForward && forwarded) return false;
-    BoxLines lines = plainLines(part);
+    BoxLines lines = plainLines(part, wrapper);
     if (lines.empty()) return false;
     (inForward ? forwarded : own) = std::move(lines);
     return !inForward;  // the walk goes no further than the message's own text

@@ -6,7 +6,7 @@
 
 namespace kelvndr {
 
-BoxLines wrappedLines(BoxLines lines) {
+BoxLines wrappedLines(BoxLines lines, LineWrapper& wrapper) {
   // A line of no more bytes than columns takes no more columns (no
   // character takes more columns than bytes): most mail needs no wrapping,
   // and is given back as it is.
@@ -16,7 +16,6 @@ BoxLines wrappedLines(BoxLines lines) {
   bool anyWide = false;
   for (const std::string_view line : lines) anyWide = anyWide || wide(line);
   if (!anyWide) return lines;
-  LineWrapper wrapper;
   BoxLines out;
   out.reserve(lines.size(), 0);
   std::vector<Text> pieces;

@@ -3,11 +3,12 @@
 #pragma once
 
 #include "quote/boxed_message.h"
+#include "text/line_wrapping.h"
 
 namespace kelvndr {
 
 // Each line wider than wrappedColumns columns cut into pieces by
-// LineWrapper::wrapLine (line_wrapping.h); the others as they are.
-BoxLines wrappedLines(BoxLines lines);
+// `wrapper`'s wrapLine (line_wrapping.h); the others as they are.
+BoxLines wrappedLines(BoxLines lines, LineWrapper& wrapper);
 
 }  // namespace kelvndr
