@@ -154,7 +154,8 @@ void HtmlRenderer::addText(std::string_view text) {
       continue;
     }
     std::size_t end = at;
-    while (end < text.size() && !isHtmlBlank(text[end]) && text.compare(end, 2, "\xc2\xa0") != 0)
+    while (end < text.size() && !isHtmlBlank(text[end]) &&
+           !(text[end] == '\xc2' && end + 1 < text.size() && text[end + 1] == '\xa0'))
       ++end;
     if (end == at) {  // U+00A0
       addWord(" ");
