@@ -43,7 +43,7 @@ enum class Circumstance {
   changedMeanwhile,  // the file changed or went while the question was asked
   // Why a file is not a message to quote (65):
   moreThanOneMessage,  // a mailbox or a save holding a second message
-  noPlainText,         // an e-mail without a text to quote (plain or HTML)
+  noTextToQuote,       // an e-mail without a text to quote (plain or HTML)
   htmlTooComplex,      // an e-mail whose HTML is past the bounds of its parse
   utf16Text,           // a file that begins with a UTF-16 byte order mark
   utf32Text,           // a file that begins with a UTF-32 byte order mark

@@ -274,7 +274,7 @@ EmailText htmlLines(const HtmlPart& part) {
   std::optional<BoxLines> lines = htmlTextLines(*utf8);
   if (!lines) return Circumstance::htmlTooComplex;
   trimBox(*lines);
-  if (lines->empty()) return Circumstance::noPlainText;
+  if (lines->empty()) return Circumstance::noTextToQuote;
   return std::move(*lines);
 }
 
@@ -313,12 +313,12 @@ EmailText emailText(std::string_view message) {
   if (ownHtml) {
     EmailText text = htmlLines(*ownHtml);
     if (!std::holds_alternative<Circumstance>(text) ||
-        std::get<Circumstance>(text) != Circumstance::noPlainText)
+        std::get<Circumstance>(text) != Circumstance::noTextToQuote)
       return text;
   }
   if (forwarded) return std::move(*forwarded);
   if (forwardedHtml) return htmlLines(*forwardedHtml);
-  return Circumstance::noPlainText;
+  return Circumstance::noTextToQuote;
 }
 
 BoxLines boxLinesOf(std::string_view text) {

@@ -37,8 +37,8 @@ using EmailText = std::variant<BoxLines, Circumstance>;
 // way from its charset, or else from the one its <meta> names, rendered as
 // text (html_text.h), and the body rules applied to its lines (an HTML
 // part of no line counts as none). Refused: htmlTooComplex when that HTML
-// is past the bounds of its reading; noPlainText (no text to quote) when
-// there is no such part.
+// is past the bounds of its reading; noTextToQuote when there is no such
+// part.
 EmailText emailText(std::string_view message);
 
 // The lines of a UTF-8 text by those rules.

@@ -11,7 +11,7 @@ namespace kelvndr {
 
 // The reader of message_kinds.h. Which files are e-mails: email_header.h.
 // Refused: an mbox file holding a second message (moreThanOneMessage), an
-// e-mail with no text to quote (noPlainText) or with HTML too complex to
+// e-mail with no text to quote (noTextToQuote) or with HTML too complex to
 // read (htmlTooComplex; plain_text.h).
 //
 // The fields, in UTF-8, each with its controls made blanks, its runs of

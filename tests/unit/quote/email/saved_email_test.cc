@@ -101,7 +101,7 @@ TEST(SavedEmailText, IsTheSameInAMultipartAsAlone) {
     const Reading alone = readingOf(singlePart(text));
     // A text with no line left gives way to the HTML alternative.
     Reading fromHtml = alone;
-    if (alone.refusal == static_cast<int>(Circumstance::noPlainText))
+    if (alone.refusal == static_cast<int>(Circumstance::noTextToQuote))
       fromHtml = readingOf(singlePart("Hi"));
     ASSERT_EQ(readingOf(inAlternative(text)), fromHtml) << text;
     ASSERT_EQ(readingOf(inMixed(text)), alone) << text;
