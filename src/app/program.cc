@@ -37,6 +37,11 @@ void lockWaitEnds() noexcept {
 }  // namespace
 
 void runKelvndr(int argc, const char* const* argv, int lockWaitMilliseconds) {
+  runKelvndr(argc, argv, lockWaitMilliseconds, host::realFileSystem());
+}
+
+void runKelvndr(int argc, const char* const* argv, int lockWaitMilliseconds,
+                host::FileSystem& fileSystem) {
   guardStandardDescriptors();
   const ConsoleInput input = startConsole();
   startKeyboard(input.isTerminal, input.utf8);
@@ -47,7 +52,7 @@ void runKelvndr(int argc, const char* const* argv, int lockWaitMilliseconds) {
   const JournalPlace journals{
       .stateFolder = journalStateFolder(),
       .notices = {noticeRewriteUndone, noticeJournalLeft, noticeOldTextKept}};
-  LineFiles files(FileAccess{host::realFileSystem(), lockWaitMilliseconds, lockWait, journals});
+  LineFiles files(FileAccess{fileSystem, lockWaitMilliseconds, lockWait, journals});
   // The body takes one reference: std::function keeps a callable that small
   // in place, with no heap allocation.
   const struct {

@@ -111,29 +111,29 @@ int readWhole(host::FileSystem& fs, const Text& path, std::string& bytes) {
 
 enum class State { asBefore, whole, neither };
 
-// Whether each block of the file is its old or its new one.
+// Whether each block of the file is its old or its new one. A block is
+// compared as far as its old (or new) length goes: in a file that shrinks,
+// the bytes past L1 stay old until the cut, which comes once the file is
+// whole and synced.
 State stateOf(std::string_view file, const JournalContents& j) {
   const std::uint64_t size = file.size();
-  const std::uint64_t low = std::min(j.oldLength, j.newLength);
-  const std::uint64_t high = std::max(j.oldLength, j.newLength);
-  if (size < low || size > high) return State::neither;
+  if (size < std::min(j.oldLength, j.newLength) || size > std::max(j.oldLength, j.newLength)) {
+    return State::neither;
+  }
   bool allNew = size == j.newLength;
   bool allOldOrNew = true;
   for (std::size_t at = 0, block = 0; at < file.size(); at += journalBlockSize, ++block) {
-    const std::size_t end = std::min(file.size(), at + journalBlockSize);
-    const std::uint64_t h = journalHash(file.substr(at, end - at));
     const auto matches = [&](std::uint64_t length, std::string_view hashes) {
-      return 8 * block < hashes.size() &&
-             end == std::min<std::uint64_t>(length, at + journalBlockSize) &&
-             numberAt(hashes, 8 * block, 8) == h;
+      const std::uint64_t end = std::min<std::uint64_t>(length, at + journalBlockSize);
+      if (8 * block >= hashes.size() || end > size) return false;
+      return journalHash(file.substr(at, static_cast<std::size_t>(end) - at)) ==
+             numberAt(hashes, 8 * block, 8);
     };
     const bool isNew = matches(j.newLength, j.newHashes);
     allNew = allNew && isNew;
     allOldOrNew = allOldOrNew && (isNew || matches(j.oldLength, j.oldHashes));
   }
   if (allNew) return State::whole;
-  // The bytes past L1 of a file that shrinks are old until the cut, which
-  // comes after the file is whole.
   return allOldOrNew && size >= j.oldLength ? State::asBefore : State::neither;
 }
 
