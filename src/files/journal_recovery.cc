@@ -2,6 +2,8 @@
 // (rewrite_journal.h). For each journal of the file, once the file is
 // locked:
 //
+//   found --someone else's (another owner, or others may write it)-->
+//                                 left alone, as no run's
 //   found --its own hash fails--> removed (it was never whole, and so the
 //                                 file was never written)
 //   found --of another file--> left alone
@@ -91,13 +93,13 @@ Reading parse(std::string_view bytes, JournalContents& j) {
   return Reading::whole;
 }
 
-// Every byte of the file at `path`: 0, or the errno.
-int readWhole(host::FileSystem& fs, const Text& path, std::string& bytes) {
+// Every byte of the file at `path`, and its status: 0, or the errno.
+int readWhole(host::FileSystem& fs, const Text& path, std::string& bytes,
+              host::FileStatus& status) {
   host::Descriptor fd;
   if (const int error = fs.openExisting(path.c_str(), host::Access::readOnly, fd); error != 0) {
     return error;
   }
-  host::FileStatus status;
   if (const int error = fs.statusOf(fd.get(), status); error != 0) return error;
   if (status.kind != host::EntryKind::regular) return EINVAL;
   bytes.resize(static_cast<std::size_t>(status.size));
@@ -160,14 +162,27 @@ int putBack(host::FileSystem& fs, int fd, const JournalContents& j) {
   return error;
 }
 
+// Whether the journal can only have been written by a run on the file: it
+// is the user's or the file owner's, and no one may write it who may not
+// write the file. Anyone may plant a name in a shared folder; a journal
+// that someone else could have written could put their bytes in the file.
+bool trusted(const host::FileStatus& journal, const host::FileStatus& file) {
+  constexpr host::PermissionBits othersWrite = 0022;
+  const bool ownersOwn = journal.owner == host::effectiveUserId() || journal.owner == file.owner;
+  return ownersOwn && (journal.permissions & othersWrite & ~file.permissions) == 0 &&
+         journal.linkCount == 1;
+}
+
 void settle(const FileAccess& access, const LockedFile& file, const Text& journal) {
   host::FileSystem& jfs = access.journalFileSystem();
   std::string bytes;
-  if (const int error = readWhole(jfs, journal, bytes); error == ENOENT) {
+  host::FileStatus status;
+  if (const int error = readWhole(jfs, journal, bytes, status); error == ENOENT) {
     return;
   } else if (error != 0) {
     leaveBoth(access, journal);  // a journal this run cannot judge
   }
+  if (!trusted(status, file.status)) return;  // no run's: left alone
   JournalContents j;
   const Reading reading = parse(bytes, j);
   if (reading == Reading::broken) {

@@ -127,6 +127,9 @@ bool journalMayBeThere(const FileAccess& access, const Text& path, const host::F
 
 // The file at `path`, which this run holds no descriptor of, locked
 // exclusively on a read-write descriptor and each journal looked at again:
+//   - one that another user could have written (owned by neither this
+//     user nor the file's owner, or writable by others who may not write
+//     the file, or of more than one link) is left alone;
 //   - one that fails its own hash is removed;
 //   - one of another file (file system id, inode or birth time) is left;
 //   - where every block below the file's size is its old or its new one

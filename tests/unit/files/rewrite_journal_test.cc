@@ -337,6 +337,34 @@ TEST_F(RewriteJournalTest, AJournalOfAnotherFileIsLeftAlone) {
   }
 }
 
+// Anyone may make a name in a shared folder: a journal that someone else
+// could have written is no run's, and puts nothing into the file.
+TEST_F(RewriteJournalTest, AJournalSomeoneElseCouldHaveWrittenIsLeftAlone) {
+  struct Planted {
+    const char* what;
+    bool otherOwner;
+    mode_t mode;
+  };
+  for (const Planted planted :
+       {Planted{"writable by others", false, 0666}, Planted{"another owner's", true, 0644}}) {
+    SCOPED_TRACE(planted.what);
+    if (planted.otherOwner && geteuid() != 0) continue;  // only root gives a file away
+    SetUpAgain();
+    ASSERT_EQ(chmod("MSG.TXT", 0644), 0);
+    leaveJournal(longer);
+    if (planted.otherOwner) {
+      ASSERT_EQ(chown(journalName.c_str(), 1234, 1234), 0);
+    }
+    ASSERT_EQ(chmod(journalName.c_str(), planted.mode), 0);
+    const std::string spliced = longer.substr(0, 131072) + old.substr(131072);
+    writeFile("MSG.TXT", spliced);
+    nextRun();
+    EXPECT_EQ(readFile("MSG.TXT"), spliced);
+    EXPECT_EQ(dir.entries(), (Lines{journalName, "LINK.TXT", "MSG.TXT"}));
+    EXPECT_EQ(said, Lines{});
+  }
+}
+
 TEST_F(RewriteJournalTest, AFileHalfRewrittenIsPutBackAndAStampSeesItAsItWas) {
   leaveJournal(longer);
   writeFile("MSG.TXT", longer.substr(0, 2 * 131072) + old.substr(2 * 131072));
