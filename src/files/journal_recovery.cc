@@ -155,7 +155,7 @@ void removeJournal(host::FileSystem& fs, const Text& journal) {
 
 // The old bytes written back, the file cut to its old length and synced:
 // 0, or the errno of the step that failed.
-int putBack(host::FileSystem& fs, int fd, const JournalContents& j) {
+int putBack(host::FileSystem& fs, int fd, const JournalJudgement& j) {
   int error = j.oldBytes.empty() ? 0 : fs.writeAt(fd, j.oldBytes.data(), j.oldBytes.size(), 0);
   if (error == 0) error = fs.cutTo(fd, static_cast<host::FileOffset>(j.oldLength));
   if (error == 0) error = fs.syncFile(fd);
@@ -183,18 +183,10 @@ void settle(const FileAccess& access, const LockedFile& file, const Text& journa
     leaveBoth(access, journal);  // a journal this run cannot judge
   }
   if (!trusted(status, file.status)) return;  // no run's: left alone
-  JournalContents j;
-  const Reading reading = parse(bytes, j);
-  if (reading == Reading::broken) {
-    removeJournal(jfs, journal);
-    return;
-  }
-  if (reading == Reading::unknownVersion) leaveBoth(access, journal);
   host::FileIdentity identity;
   if (const int error = jfs.identityOf(file.fd.get(), identity); error != 0) {
     raiseTransferFailure(error);
   }
-  if (!(identity == j.identity)) return;  // another file's
   std::string now(static_cast<std::size_t>(file.status.size), '\0');
   std::size_t got = 0;
   if (const int error = access.fileSystem.readAt(file.fd.get(), now.data(), now.size(), 0, got);
@@ -202,13 +194,18 @@ void settle(const FileAccess& access, const LockedFile& file, const Text& journa
     raiseTransferFailure(error);
   }
   now.resize(got);
-  switch (stateOf(now, j)) {
-    case State::whole:
+  const JournalJudgement j = judgeJournal(bytes, identity, now);
+  switch (j.kind) {
+    case JournalJudgement::broken:
+    case JournalJudgement::whole:
       removeJournal(jfs, journal);
       return;
-    case State::neither:
+    case JournalJudgement::anotherFile:
+      return;
+    case JournalJudgement::unknownVersion:
+    case JournalJudgement::writtenSince:
       leaveBoth(access, journal);
-    case State::asBefore:
+    case JournalJudgement::asBefore:
       break;
   }
   if (const int error = putBack(access.fileSystem, file.fd.get(), j); error != 0) {
@@ -222,6 +219,29 @@ void settle(const FileAccess& access, const LockedFile& file, const Text& journa
 }
 
 }  // namespace
+
+JournalJudgement judgeJournal(std::string_view journal, const host::FileIdentity& identity,
+                              std::string_view file) {
+  JournalContents j;
+  switch (parse(journal, j)) {
+    case Reading::broken:
+      return {JournalJudgement::broken};
+    case Reading::unknownVersion:
+      return {JournalJudgement::unknownVersion};
+    case Reading::whole:
+      break;
+  }
+  if (!(identity == j.identity)) return {JournalJudgement::anotherFile};
+  switch (stateOf(file, j)) {
+    case State::whole:
+      return {JournalJudgement::whole};
+    case State::neither:
+      return {JournalJudgement::writtenSince};
+    case State::asBefore:
+      break;
+  }
+  return {JournalJudgement::asBefore, j.oldBytes, j.oldLength};
+}
 
 bool journalMayBeThere(const FileAccess& access, const Text& path, const host::FileStatus& status) {
   host::FileSystem& fs = access.journalFileSystem();

@@ -121,6 +121,19 @@ class RewriteJournal {
   host::Descriptor fd_;
 };
 
+// What a journal's bytes tell of the file of identity `identity` that now
+// holds `file`: the judgement recovery acts on, apart from the file
+// system. For a file to be put back, the old bytes (within `journal`) and
+// the old length.
+struct JournalJudgement {
+  enum Kind { broken, unknownVersion, anotherFile, asBefore, whole, writtenSince };
+  Kind kind;
+  std::string_view oldBytes{};
+  std::uint64_t oldLength = 0;
+};
+JournalJudgement judgeJournal(std::string_view journal, const host::FileIdentity& identity,
+                              std::string_view file);
+
 // Whether a journal may be there for the file at `path`: one look beside
 // it, one in the state folder.
 bool journalMayBeThere(const FileAccess& access, const Text& path, const host::FileStatus& status);
