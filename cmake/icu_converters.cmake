@@ -1,7 +1,7 @@
 # Makes the ICU data object that kelvndr links: the converter tables and
-# their alias table, and the line-break rules of the root locale with the
-# resource bundles that lead to them, out of the full data in libicudata.a,
-# which is 30 MB (locales, collation, time zones) where these are 5 MB.
+# their alias table, and the line-break rules of the root locale, out of
+# the full data in libicudata.a, which is 30 MB (locales, collation, time
+# zones) where these are 5 MB.
 #
 #   cmake -DICUDATA=libicudata.a -DAR=ar -DOBJCOPY=objcopy -DICUPKG=icupkg
 #         -DWORK=dir -DOUTPUT=icu_converters.o -P icu_converters.cmake
@@ -41,12 +41,11 @@ run("${OBJCOPY}" -O binary --only-section=.rodata "${member}" "${package}.dat")
 run("${ICUPKG}" -l "${package}.dat")
 string(REPLACE "\n" ";" items "${run_output}")
 set(removed "")
-# Of the break rules only the line breaks of the root locale are kept
-# (about 26 KB): the bundle brkitr/root.res names the other rules too, which
-# no call asks for, so icupkg is told to let them be missing. No dictionary
-# goes in: Thai, Lao, Khmer and Burmese, which would need one, are broken
-# at blanks only.
-set(kept cnvalias.icu brkitr/line.brk brkitr/root.res brkitr/res_index.res)
+# Of the break rules only the root locale's line breaks are kept (25 KB,
+# brkitr/line.brk, which the program opens by itself, with no resource
+# bundle). No dictionary goes in: Thai, Lao, Khmer and Burmese, which would
+# need one, are broken at blanks only.
+set(kept cnvalias.icu brkitr/line.brk)
 foreach(item IN LISTS items)
   if(item AND NOT item MATCHES "\\.cnv$" AND NOT item IN_LIST kept)
     string(APPEND removed "${item}\n")
@@ -55,5 +54,5 @@ endforeach()
 file(WRITE "${WORK}/removed.lst" "${removed}")
 # The package written takes its name from its file's, as ICU looks it up.
 file(MAKE_DIRECTORY "${WORK}/converters")
-run("${ICUPKG}" --ignore-deps -r removed.lst "${package}.dat" "converters/${package}.dat")
+run("${ICUPKG}" -r removed.lst "${package}.dat" "converters/${package}.dat")
 run("${OBJCOPY}" --update-section ".rodata=converters/${package}.dat" "${member}" "${OUTPUT}")

@@ -1,7 +1,10 @@
 #include "text/line_wrapping.h"
 
 #include <unicode/ubrk.h>
+#include <unicode/udata.h>
 #include <unicode/utext.h>
+
+#include <cstdint>
 
 #include "base/errors.h"
 #include "text/utf8_decoder.h"
@@ -51,10 +54,18 @@ std::string_view withoutTrailingBlanks(std::string_view s) {
 struct LineWrapper::Iterator {
   Iterator() {
     UErrorCode status = U_ZERO_ERROR;
-    // "root": the rules of UAX #14 as they are, not those of LANG's locale.
-    breaks = ubrk_open(UBRK_LINE, "root", nullptr, 0, &status);
+    // The root locale's line-break rules, UAX #14 as it is, whatever LANG
+    // says, taken from the program's ICU data as they stand: opening them
+    // by the locale's resource bundle would link in ICU's locale code and
+    // cost each run more. Their own header gives their length, which ICU
+    // reads (the bound passed is only an upper one).
+    rules = udata_open(U_ICUDATA_NAME "-brkitr", "brk", "line", &status);
+    if (U_SUCCESS(status))
+      breaks = ubrk_openBinaryRules(static_cast<const uint8_t*>(udata_getMemory(rules)), INT32_MAX,
+                                    nullptr, 0, &status);
     if (U_FAILURE(status)) {
       ubrk_close(breaks);
+      udata_close(rules);
       raiseError(status == U_MEMORY_ALLOCATION_ERROR ? ErrorNumber::outOfStringSpace
                                                      : ErrorNumber::illegalFunctionCall);
     }
@@ -62,6 +73,7 @@ struct LineWrapper::Iterator {
   ~Iterator() {
     ubrk_close(breaks);
     utext_close(&text);
+    udata_close(rules);
   }
   Iterator(const Iterator&) = delete;
   Iterator& operator=(const Iterator&) = delete;
@@ -75,6 +87,7 @@ struct LineWrapper::Iterator {
     return U_SUCCESS(status);
   }
 
+  UDataMemory* rules = nullptr;
   UBreakIterator* breaks = nullptr;
   UText text = UTEXT_INITIALIZER;
 };
