@@ -117,10 +117,7 @@ SECTIONS
 {
   .text.last :
   {
-    /* What the program calls, from the rarest to the most common, so that
-     * the most common come next to its code: the readers' libraries, the
-     * ACL and attribute copies, the system calls' wrappers, the time zone
-     * (read through stdio) and formatting. */
+    /* The readers' libraries, which only e-mails and UTF-8 text call. */
     *libutf8proc.a:*(.text .text.*)
     *libetpan.a:mailimf.o(.text .text.*)
     *libetpan.a:mailimf_types.o(.text .text.*)
@@ -133,10 +130,49 @@ SECTIONS
     *libetpan.a:charconv.o(.text .text.*)
     *libetpan.a:chash.o(.text .text.*)
     *libetpan.a:clist.o(.text .text.*)
+    /* What a rewrite calls: the ACL and attribute copies, the time zone
+     * (read through stdio) and formatting. Before the program's code, so
+     * that what every run calls, after it, ends its last piece (exit's
+     * _fini comes next, in .fini). */
     *libacl.a:*(.text .text.*)
     *libattr.a:*(.text .text.*)
     *libstdc++.a:hash_bytes.o(.text .text.*)
     *libstdc++.a:hashtable_c++0x.o(.text .text.*)
+    *libc.a:localtime.o(.text .text.*)
+    *libc.a:offtime.o(.text .text.*)
+    *libc.a:tzset.o(.text .text.*)
+    *libc.a:tzfile.o(.text .text.*)
+    *libc.a:iofopen.o(.text .text.*)
+    *libc.a:iofclose.o(.text .text.*)
+    *libc.a:iofread_u.o(.text .text.*)
+    *libc.a:fseek.o(.text .text.*)
+    *libc.a:ftello.o(.text .text.*)
+    *libc.a:ioseekoff.o(.text .text.*)
+    *libc.a:fileops.o(.text .text.*)
+    *libc.a:filedoalloc.o(.text .text.*)
+    *libc.a:fileno.o(.text .text.*)
+    *libc.a:strops.o(.text .text.*)
+    *libc.a:snprintf.o(.text .text.*)
+    *libc.a:vsnprintf.o(.text .text.*)
+    *libc.a:vfprintf-internal.o(.text .text.*)
+    *libc.a:_itoa.o(.text .text.*)
+    *libc.a:alloc_buffer_alloc_array.o(.text .text.*)
+    *libc.a:strdup.o(.text .text.*)
+    *libc.a:strsep.o(.text .text.*)
+    /* The program's own code: the link-time optimiser's partitions, or
+     * without it the layers' libraries, from the start of a 64 KiB piece
+     * (the padding costs file size, never a fault), so that it takes as
+     * few as its size allows. Its rare paths (.text.unlikely) stay with
+     * the rest. */
+    . = ALIGN(0x10000);
+    *.ltrans.o(.text.startup)
+    *libkelvndr_*.a:*(.text.startup)
+    *.ltrans.o(.text.hot .text.hot.*)
+    *libkelvndr_*.a:*(.text.hot .text.hot.*)
+    *.ltrans.o(.text .text.[!u]*)
+    *libkelvndr_*.a:*(.text .text.[!u]*)
+    /* What every run of a mode calls, in the rest of the program's last
+     * piece: the system calls' wrappers and the string functions. */
     *libc.a:poll.o(.text .text.*)
     *libc.a:isatty.o(.text .text.*)
     *libc.a:tcgetattr.o(.text .text.*)
@@ -177,45 +213,10 @@ SECTIONS
     *libc.a:sigempty.o(.text .text.*)
     *libc.a:sigprocmask.o(.text .text.*)
     *libc.a:errno-loc.o(.text .text.*)
-    *libc.a:localtime.o(.text .text.*)
-    *libc.a:offtime.o(.text .text.*)
-    *libc.a:tzset.o(.text .text.*)
-    *libc.a:tzfile.o(.text .text.*)
-    *libc.a:iofopen.o(.text .text.*)
-    *libc.a:iofclose.o(.text .text.*)
-    *libc.a:iofread_u.o(.text .text.*)
-    *libc.a:fseek.o(.text .text.*)
-    *libc.a:ftello.o(.text .text.*)
-    *libc.a:ioseekoff.o(.text .text.*)
-    *libc.a:fileops.o(.text .text.*)
-    *libc.a:filedoalloc.o(.text .text.*)
-    *libc.a:fileno.o(.text .text.*)
-    *libc.a:strops.o(.text .text.*)
-    *libc.a:snprintf.o(.text .text.*)
-    *libc.a:vsnprintf.o(.text .text.*)
-    *libc.a:vfprintf-internal.o(.text .text.*)
-    *libc.a:_itoa.o(.text .text.*)
-    *libc.a:alloc_buffer_alloc_array.o(.text .text.*)
-    *libc.a:strdup.o(.text .text.*)
-    *libc.a:strsep.o(.text .text.*)
     *libc.a:strcasecmp_l-evex.o(.text.*) *libc.a:strcasecmp_l-avx2.o(.text.*)
     *libc.a:strncase_l-evex.o(.text.*) *libc.a:strncase_l-avx2.o(.text.*)
     *libc.a:strncpy-evex.o(.text.*) *libc.a:strncpy-avx2.o(.text.*)
     *libc.a:strstr-avx512.o(.text.*) *libc.a:strstr-sse2-unaligned.o(.text)
-    /* The program's own code: the link-time optimiser's partitions, or
-     * without it the layers' libraries, from the start of a 64 KiB piece
-     * (the padding costs file size, never a fault), so that it takes as
-     * few as its size allows. Its rare paths (.text.unlikely) stay with
-     * the rest. */
-    . = ALIGN(0x10000);
-    *.ltrans.o(.text.startup)
-    *libkelvndr_*.a:*(.text.startup)
-    *.ltrans.o(.text.hot .text.hot.*)
-    *libkelvndr_*.a:*(.text.hot .text.hot.*)
-    *.ltrans.o(.text .text.[!u]*)
-    *libkelvndr_*.a:*(.text .text.[!u]*)
-    /* The string functions the program calls most, in the rest of its
-     * last piece. */
     *libc.a:memchr-evex.o(.text.*) *libc.a:memchr-avx2.o(.text.*)
     *libc.a:memcmp-evex-movbe.o(.text.*) *libc.a:memcmp-avx2-movbe.o(.text.*)
     *libc.a:strchr-evex.o(.text.*) *libc.a:strchr-avx2.o(.text.*)
