@@ -226,3 +226,40 @@ SECTIONS
   }
 }
 INSERT AFTER .text;
+
+/* Read-only data the same way, after the rest of .rodata: ICU's converter
+ * tables and utf8proc's Unicode tables (5.5 MB that only some runs read a
+ * little of), then what start-up reads of the C library's (its tunables'
+ * names, the processors' cache tables, the program's path), the tables of
+ * formatting, the ACL copy's and the e-mail reader's, the constants and
+ * texts of every part, and the program's own read-only data: from the
+ * start of a 64 KiB piece and within it, with the start of .eh_frame
+ * (which the C++ runtime's start-up reads) after them. */
+SECTIONS
+{
+  .rodata.tables :
+  {
+    *libkelvndr_icu_data.a:*(.rodata .rodata.*)
+    *libutf8proc.a:*(.rodata .rodata.*)
+  }
+  .rodata.first ALIGN(0x10000) :
+  {
+    *libc.a:libc-start.o(.rodata .rodata.*)
+    *libc.a:libc-tls.o(.rodata .rodata.*)
+    *libc.a:dl-support.o(.rodata .rodata.*)
+    *libc.a:dl-tunables.o(.rodata .rodata.*)
+    *libc.a:dl-origin.o(.rodata .rodata.*)
+    *libc.a:dl-load.o(.rodata .rodata.*)
+    *libc.a:dl-find_object.o(.rodata .rodata.*)
+    *libc.a:malloc.o(.rodata .rodata.*)
+    *libc.a:vfprintf-internal.o(.rodata .rodata.*)
+    *libacl.a:*(.rodata .rodata.*)
+    *libattr.a:*(.rodata .rodata.*)
+    *libetpan.a:*(.rodata .rodata.*)
+    *(.rodata.cst4 .rodata.cst8 .rodata.cst16 .rodata.cst32)
+    *(.rodata.str1.*)
+    *.ltrans.o(.rodata .rodata.*)
+    *libkelvndr_[!i]*.a:*(.rodata .rodata.*)
+  }
+}
+INSERT AFTER .rodata;
