@@ -232,9 +232,11 @@ INSERT AFTER .text;
  * little of), then what start-up reads of the C library's (its tunables'
  * names, the processors' cache tables, the program's path), the tables of
  * formatting, the ACL copy's and the e-mail reader's, the constants and
- * texts of every part, and the program's own read-only data: from the
- * start of a 64 KiB piece and within it, with the start of .eh_frame
- * (which the C++ runtime's start-up reads) after them. */
+ * texts of every part, and the program's own read-only data, with the
+ * start of .eh_frame (which the C++ runtime's start-up reads) right after
+ * them. (Aligned to 64 KiB they would take one piece for sure, but the
+ * gap before them makes a segment of their own, which costs more at exec
+ * than the fault it saves.) */
 SECTIONS
 {
   .rodata.tables :
@@ -242,7 +244,7 @@ SECTIONS
     *libkelvndr_icu_data.a:*(.rodata .rodata.*)
     *libutf8proc.a:*(.rodata .rodata.*)
   }
-  .rodata.first ALIGN(0x10000) :
+  .rodata.first :
   {
     *libc.a:libc-start.o(.rodata .rodata.*)
     *libc.a:libc-tls.o(.rodata .rodata.*)
