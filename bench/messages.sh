@@ -63,6 +63,16 @@ make_big_email() { # file
   } > "$1"
 }
 
+# An e-mail of 200,000 empty parts before its text: what each part costs.
+make_parts_email() { # file
+  {
+    printf 'From: Margaret Okafor <margaret@example.org>\nSubject: Re: parts\n'
+    printf 'Content-Type: multipart/mixed; boundary="b1"\n\n'
+    awk 'BEGIN { for (k = 1; k <= 200000; k++) print "--b1" }'
+    printf -- '--b1\nContent-Type: text/plain\n\nHi Tom,\n--b1--\n'
+  } > "$1"
+}
+
 # An e-mail of HTML alone (as shops and newsletters send): PARAGRAPHS
 # paragraphs of LINES lines each, in quoted-printable UTF-8. 100 lines in
 # all with one line a paragraph; the 10 MiB one has long paragraphs, so

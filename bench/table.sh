@@ -126,6 +126,11 @@ row "10 MiB, capture in UTF-8 against cp437" "$(times "$ku") cp437" "" "" "" "<=
 mem_e=$(calc "%.4f" "$(field kinds10m rss email) * 1024 / $size10m_email")
 row "peak memory, 10 MiB e-mail (file $((size10m_email / 1024)) KiB)" "$(times "$mem_e") file" "" "" "" \
   "<= 1.3x file" "$mem_e" 1.3
+# Beyond 4 MiB (the program itself), at most 3 bytes a byte of the file.
+rss_parts=$(field kinds10m rss parts)
+mem_p=$(calc "%.4f" "($rss_parts * 1024 - 4194304) / $size_parts")
+row "peak memory, 200,000 empty parts (file $((size_parts / 1024)) KiB)" "$rss_parts KiB" "" "" "" \
+  "<= 3x file + 4 MiB" "$mem_p" 3
 
 # The copy of the message's ACL and extended attributes to the new file
 # (libacl, libattr), the fcntl locks beside the flock locks and the look

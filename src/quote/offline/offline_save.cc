@@ -15,6 +15,7 @@
 #include "quote/line_store.h"
 #include "quote/offline/save_body.h"
 #include "quote/offline/save_header.h"
+#include "quote/second_message.h"
 #include "text/charsets.h"
 #include "text/utf8_text.h"
 
@@ -115,12 +116,6 @@ MessageFields fieldsOf(std::span<const std::string_view> lines, std::size_t head
   return fields;
 }
 
-bool holdsSecondMessage(std::span<const std::string_view> lines, std::size_t bodyStart) {
-  for (std::size_t at = bodyStart + 1; at < lines.size(); ++at)
-    if (lines[at - 1].empty() && recordHeaderEnd(lines, at)) return true;
-  return false;
-}
-
 }  // namespace
 
 KindReading readOfflineSave(std::string_view fileBytes) {
@@ -138,7 +133,11 @@ KindReading readOfflineSave(std::string_view fileBytes) {
   if (!has("From") || !(has("Date") || has("Subj"))) return NotThisKind{};
 
   const std::size_t bodyStart = *headerEnd + 1;
-  if (holdsSecondMessage(lines, bodyStart)) return Circumstance::moreThanOneMessage;
+  // "Save all": a record header right after an empty line.
+  if (holdsSecondMessage(lines.subspan(bodyStart), [&](std::size_t at, std::string_view) {
+        return recordHeaderEnd(lines, bodyStart + at).has_value();
+      }))
+    return Circumstance::moreThanOneMessage;
 
   BoxedMessage message;
   message.fields = fieldsOf(lines, *headerEnd);
