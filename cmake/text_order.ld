@@ -130,12 +130,10 @@ SECTIONS
     *libetpan.a:charconv.o(.text .text.*)
     *libetpan.a:chash.o(.text .text.*)
     *libetpan.a:clist.o(.text .text.*)
-    /* What a rewrite calls: the ACL and attribute copies, the time zone
-     * (read through stdio) and formatting. Before the program's code, so
+    /* What a rewrite or a stamp calls besides: the time zone (read
+     * through stdio) and formatting. Before the program's code, so
      * that what every run calls, after it, ends its last piece (exit's
      * _fini comes next, in .fini). */
-    *libacl.a:*(.text .text.*)
-    *libattr.a:*(.text .text.*)
     *libstdc++.a:hash_bytes.o(.text .text.*)
     *libstdc++.a:hashtable_c++0x.o(.text .text.*)
     *libc.a:localtime.o(.text .text.*)
@@ -223,6 +221,9 @@ SECTIONS
     *libc.a:strchrnul-evex.o(.text.*) *libc.a:strchrnul-avx2.o(.text.*)
     *libc.a:strncmp-evex.o(.text.*) *libc.a:strncmp-avx2.o(.text.*)
     *libc.a:strcspn-sse4.o(.text.*)
+    /* The ACL and attribute copies of a rewrite. */
+    *libacl.a:*(.text .text.*)
+    *libattr.a:*(.text .text.*)
   }
 }
 INSERT AFTER .text;
