@@ -1,17 +1,26 @@
-/* The order of the static program's code (GNU ld, added to its default
- * script with -T; INSERT keeps everything else where the default puts it).
+/* The order of the static program's code and read-only data (GNU ld,
+ * added to its default script with -T; INSERT keeps everything else where
+ * the default puts it).
  *
  * A run of kelvndr is short, so much of its cost is the page faults of its
- * start: the kernel maps a program's code 64 KiB at a time around each
+ * start: the kernel maps a program's file 64 KiB at a time around each
  * fault, and by default glibc's start-up code, the resolvers of its string
  * functions (IFUNC, all run before main) and what the program calls are
  * spread over the whole 1.2 MB of .text, so that a run touches most of it.
- * Here they come first and together: the start-up, then the string
- * functions those resolvers pick on today's x86-64 processors (AVX2 and
- * AVX-512), then the program's own code, then what its jobs call in the C
- * library and the libraries it reads messages with. The rest of .text (the
- * code of rare paths, of ICU's converters and of what a run never calls)
- * follows as before.
+ * Here the code comes in three parts:
+ *
+ *   .text.first  the start-up and the string functions it calls, as the
+ *                resolvers pick them on today's x86-64 processors (AVX2
+ *                and AVX-512);
+ *   .text        as before: the code of rare paths, of ICU's converters
+ *                and of what a run never calls;
+ *   .text.last   the readers' libraries, what a stamp calls, then from a
+ *                64 KiB boundary the program's own code, and after it what
+ *                every run calls, up to .fini (exit's _fini).
+ *
+ * so that --version, the usage text and a 100-line quote touch four 64 KiB
+ * pieces of code where they touched 14 or 15. The read-only data follows
+ * the same rule at the end of this file.
  *
  * The names are archive members of glibc, libstdc++, libgcc and the
  * libraries linked: a member that a glibc of another version lacks matches
