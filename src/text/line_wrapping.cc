@@ -113,8 +113,12 @@ void LineWrapper::wrap(std::string_view firstPrefix, std::string_view nextPrefix
     prefix = nextPrefix;
   };
   // Each piece: the longest stretch that fits, the blanks after it (which
-  // go at a break), and the last break opportunity within them, asked of
-  // the iterator once; so each byte is looked at about once.
+  // go at a break), and the last break opportunity within them. The
+  // opportunities are read once, forward (the iterator's backward search
+  // can cost a walk back over the whole text each time); `ahead` is the
+  // first one not yet taken.
+  int32_t ahead = ubrk_first(it.breaks);
+  ahead = ubrk_next(it.breaks);
   for (std::size_t start = 0;;) {
     const int room = columns - columnsOf(prefix);
     std::size_t fit = start;
@@ -132,12 +136,17 @@ void LineWrapper::wrap(std::string_view firstPrefix, std::string_view nextPrefix
     }
     std::size_t firstText = start;
     while (firstText < end && isBlank(text[firstText])) ++firstText;
-    // The last opportunity before the character after `end`: at `end` or
-    // before it.
-    int32_t cut = ubrk_preceding(it.breaks, at(end + characterAt(text, end).length));
+    int32_t cut = UBRK_DONE;
+    while (ahead != UBRK_DONE && ahead <= at(end)) {
+      if (ahead > at(firstText)) cut = ahead;
+      ahead = ubrk_next(it.breaks);
+    }
     // No opportunity after some text within the room: the word there
     // stands alone, up to the first opportunity after it.
-    if (cut == UBRK_DONE || cut <= at(firstText)) cut = ubrk_following(it.breaks, at(firstText));
+    if (cut == UBRK_DONE) {
+      cut = ahead;
+      if (ahead != UBRK_DONE) ahead = ubrk_next(it.breaks);
+    }
     const std::size_t to = cut == UBRK_DONE ? text.size() : static_cast<std::size_t>(cut);
     emit(start, to);
     if (to >= text.size()) return;
