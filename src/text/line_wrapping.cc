@@ -2,9 +2,11 @@
 
 #include <unicode/ubrk.h>
 #include <unicode/udata.h>
+#include <unicode/ustring.h>
 #include <unicode/utext.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "base/errors.h"
 #include "text/utf8_decoder.h"
@@ -49,8 +51,13 @@ std::string_view withoutTrailingBlanks(std::string_view s) {
 
 }  // namespace
 
-// The iterator and the UText it reads, which utext_openUTF8 points at each
-// line's bytes where they stand, with no copy.
+// The iterator and the UText it reads. ICU walks a UTF-16 text at a good
+// deal less cost a character than UTF-8 (whose UText converts it to UTF-16
+// in small pieces as it goes), so a line of well-formed UTF-8 is read as
+// UTF-16, converted whole by ICU, and the opportunities turned back into
+// byte offsets; any other line, and one too long to be held twice more, is
+// read as UTF-8 where it stands (utext_openUTF8). Both give the same
+// opportunities: the characters are the same.
 struct LineWrapper::Iterator {
   Iterator() {
     UErrorCode status = U_ZERO_ERROR;
@@ -81,15 +88,57 @@ struct LineWrapper::Iterator {
   // Points the iterator at `utf8`; false when ICU cannot (no memory).
   bool read(std::string_view utf8) {
     UErrorCode status = U_ZERO_ERROR;
-    utext_openUTF8(&text, utf8.data(), static_cast<int64_t>(utf8.size()), &status);
+    const auto length = static_cast<int32_t>(utf8.size());
+    int32_t units = 0;
+    read_ = utf8;
+    mapped_ = false;
+    if (utf8.size() <= maxUtf16Bytes) {
+      if (utf16_.size() < utf8.size()) utf16_.resize(utf8.size());
+      u_strFromUTF8(utf16_.data(), length, &units, utf8.data(), length, &status);
+    }
+    if (utf8.size() <= maxUtf16Bytes && U_SUCCESS(status)) {
+      // As many units as bytes: all ASCII, the offsets the same.
+      mapped_ = units < length;
+      unit_ = 0;
+      byte_ = 0;
+      utext_openUChars(&text, utf16_.data(), units, &status);
+    } else {
+      status = U_ZERO_ERROR;
+      utext_openUTF8(&text, utf8.data(), length, &status);
+    }
     if (U_FAILURE(status)) return false;
     ubrk_setUText(breaks, &text, &status);
     return U_SUCCESS(status);
   }
 
+  // An opportunity of the text read, as a byte offset in it. Asked in
+  // increasing order: the units are counted on from the last one asked.
+  // In well-formed UTF-8 a character of four bytes is two units, any other
+  // one.
+  int32_t byteOffset(int32_t at) {
+    if (at == UBRK_DONE || !mapped_) return at;
+    while (unit_ < at) {
+      const auto lead = static_cast<unsigned char>(read_[byte_]);
+      const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      unit_ += length == 4 ? 2 : 1;
+      byte_ += length;
+    }
+    return static_cast<int32_t>(byte_);
+  }
+
+  // Longer lines are read as UTF-8: the copy would take twice their size.
+  static constexpr std::size_t maxUtf16Bytes = std::size_t{64} << 10;
+
   UDataMemory* rules = nullptr;
   UBreakIterator* breaks = nullptr;
   UText text = UTEXT_INITIALIZER;
+
+ private:
+  std::vector<UChar> utf16_;
+  std::string_view read_;  // the text read
+  bool mapped_ = false;    // read as UTF-16, not all ASCII
+  int32_t unit_ = 0;       // the last opportunity asked, in units
+  std::size_t byte_ = 0;   // and in bytes
 };
 
 LineWrapper::LineWrapper() = default;
@@ -117,8 +166,9 @@ void LineWrapper::wrap(std::string_view firstPrefix, std::string_view nextPrefix
   // opportunities are read once, forward (the iterator's backward search
   // can cost a walk back over the whole text each time); `ahead` is the
   // first one not yet taken.
-  int32_t ahead = ubrk_first(it.breaks);
-  ahead = ubrk_next(it.breaks);
+  const auto next = [&it] { return it.byteOffset(ubrk_next(it.breaks)); };
+  ubrk_first(it.breaks);
+  int32_t ahead = next();
   for (std::size_t start = 0;;) {
     const int room = columns - columnsOf(prefix);
     std::size_t fit = start;
@@ -139,13 +189,13 @@ void LineWrapper::wrap(std::string_view firstPrefix, std::string_view nextPrefix
     int32_t cut = UBRK_DONE;
     while (ahead != UBRK_DONE && ahead <= at(end)) {
       if (ahead > at(firstText)) cut = ahead;
-      ahead = ubrk_next(it.breaks);
+      ahead = next();
     }
     // No opportunity after some text within the room: the word there
     // stands alone, up to the first opportunity after it.
     if (cut == UBRK_DONE) {
       cut = ahead;
-      if (ahead != UBRK_DONE) ahead = ubrk_next(it.breaks);
+      if (ahead != UBRK_DONE) ahead = next();
     }
     const std::size_t to = cut == UBRK_DONE ? text.size() : static_cast<std::size_t>(cut);
     emit(start, to);
