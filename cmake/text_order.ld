@@ -106,6 +106,7 @@ SECTIONS
     *libc.a:wcsrchr.o(.text) *libc.a:wmemchr.o(.text) *libc.a:wmemcmp.o(.text)
     *libc.a:wmemset.o(.text)
     *libm*.a:e_log.o(.text) *libm*.a:e_pow.o(.text) *libm*.a:e_exp.o(.text)
+    *libm*.a:e_expf.o(.text)
 
     /* The string functions that start-up calls, as the resolvers pick
      * them on AVX-512 and on AVX2 processors. */
@@ -139,6 +140,45 @@ SECTIONS
     *libetpan.a:charconv.o(.text .text.*)
     *libetpan.a:chash.o(.text .text.*)
     *libetpan.a:clist.o(.text .text.*)
+    /* ICU's line-break iterator, which e-mails with lines to wrap call,
+     * and what it calls: its rules opened from the data, its UText and
+     * the UTF-8 conversion. (ICU's converters stay with the rest.) */
+    *libicuuc.a:ubrk.ao(.text .text.*)
+    *libicuuc.a:brkiter.ao(.text .text.*)
+    *libicuuc.a:rbbi.ao(.text .text.*)
+    *libicuuc.a:rbbi_cache.ao(.text .text.*)
+    *libicuuc.a:rbbidata.ao(.text .text.*)
+    *libicuuc.a:ucptrie.ao(.text .text.*)
+    *libicuuc.a:utext.ao(.text .text.*)
+    *libicuuc.a:ustrtrns.ao(.text .text.*)
+    *libicuuc.a:ustring.ao(.text .text.*)
+    *libicuuc.a:unistr.ao(.text .text.*)
+    *libicuuc.a:uvectr32.ao(.text .text.*)
+    *libicuuc.a:chariter.ao(.text .text.*)
+    *libicuuc.a:schriter.ao(.text .text.*)
+    *libicuuc.a:uchriter.ao(.text .text.*)
+    *libicuuc.a:stringpiece.ao(.text .text.*)
+    *libicuuc.a:charstr.ao(.text .text.*)
+    *libicuuc.a:cmemory.ao(.text .text.*)
+    *libicuuc.a:uobject.ao(.text .text.*)
+    *libicuuc.a:udata.ao(.text .text.*)
+    *libicuuc.a:udatamem.ao(.text .text.*)
+    *libicuuc.a:ucmndata.ao(.text .text.*)
+    *libicuuc.a:umapfile.ao(.text .text.*)
+    *libicuuc.a:umutex.ao(.text .text.*)
+    *libicuuc.a:ucln_cmn.ao(.text .text.*)
+    *libicuuc.a:putil.ao(.text .text.*)
+    *libstdc++.a:mutex.o(.text .text.*)
+    *libstdc++.a:condition_variable.o(.text .text.*)
+    *libc.a:pthread_once.o(.text .text.*)
+    *libc.a:pthread_cond_broadcast.o(.text .text.*)
+    *libc.a:cleanup_compat.o(.text .text.*)
+    /* gumbo, which reads an e-mail's HTML, and the allocation of its
+     * memory. */
+    *libgumbo.a:*(.text .text.*)
+    *libstdc++.a:new_opvnt.o(.text .text.*)
+    *libc.a:mmap64.o(.text .text.*)
+    *libc.a:munmap.o(.text .text.*)
     /* What a rewrite or a stamp calls besides: the time zone (read
      * through stdio) and formatting. Before the program's code, so
      * that what every run calls, after it, ends its last piece (exit's
