@@ -202,11 +202,14 @@ BoxLines decodedLines(const LeafPart& part, LineWrapper* wrapper) {
   if (ascii || labelIs(charset, "utf-8") || labelIs(charset, "utf8")) {
     LineCollector collector(wrapper);
     // Quoted-printable text has no more lines, nor bytes, than its encoded
-    // form.
-    if (part.encoding != MAILMIME_MECHANISM_BASE64)
-      collector.expect(
-          static_cast<std::size_t>(std::count(encoded.begin(), encoded.end(), '\n')) + 1,
-          encoded.size());
+    // form; wrapped, room for two pieces a line (mail's lines a little too
+    // wide make two), which costs no memory until used, where growing the
+    // lines' ends as they come would hold them twice.
+    if (part.encoding != MAILMIME_MECHANISM_BASE64) {
+      const auto lines =
+          static_cast<std::size_t>(std::count(encoded.begin(), encoded.end(), '\n')) + 1;
+      collector.expect(wrapper != nullptr ? 2 * lines : lines, encoded.size());
+    }
     decodeInPieces(encoded, part.encoding, [&](std::string_view piece) { collector.add(piece); });
     const bool wellFormed = collector.wellFormedUtf8();
     BoxLines lines = collector.finish();
