@@ -12,6 +12,7 @@
 #include "files/line_files.h"
 #include "platform/descriptor_io.h"
 #include "platform/host_files.h"
+#include "platform/terminal.h"
 
 namespace kelvndr {
 
@@ -44,6 +45,13 @@ void startToWriteATextOnly() {
   for (const int sig : {SIGPIPE, SIGINT, SIGXFSZ}) std::signal(sig, SIG_IGN);
 }
 
+// With no argument at all a run writes only the usage text, and away from
+// a terminal (on neither side) the console writes it as plain lines, as it
+// does --help's: then it needs no more set-up than --help.
+bool writesOnlyThePlainUsage(int argc) {
+  return argc == 1 && !isTerminal(1) && !isTerminal(0);
+}
+
 void startTheConsole() {
   guardStandardDescriptors();
   const ConsoleInput input = startConsole();
@@ -58,7 +66,7 @@ void runKelvndr(int argc, const char* const* argv, int lockWaitMilliseconds) {
 
 void runKelvndr(int argc, const char* const* argv, int lockWaitMilliseconds,
                 host::FileSystem& fileSystem) {
-  if (asksForHelpOrVersion(argc, argv)) {
+  if (asksForHelpOrVersion(argc, argv) || writesOnlyThePlainUsage(argc)) {
     startToWriteATextOnly();
   } else {
     startTheConsole();
