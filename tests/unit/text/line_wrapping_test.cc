@@ -91,6 +91,20 @@ const WrapCase wrapCases[] = {
     {"CombiningMarkPastTheLimit",
      std::string(78, 'a') + " e\u0301e\u0301 more",
      {std::string(78, 'a'), "e\u0301e\u0301 more"}},
+    // Characters of four bytes (two UTF-16 units): 41 emoji take 82
+    // columns, and break as ideographs do.
+    {"BetweenEmoji", times("\U0001F600", 41), {times("\U0001F600", 39), times("\U0001F600", 2)}},
+    {"AfterCharactersOfFourBytes",
+     times("\U0001D400 ", 40) + "x",
+     {times("\U0001D400 ", 39) + "\U0001D400", "x"}},
+    // A byte that begins no character takes a column and breaks nothing.
+    {"IllFormedByteBeforeTheBreak",
+     "\xff " + words13 + "tail",
+     {"\xff " + times("words ", 12) + "words", "tail"}},
+    // 35,000 letters of two bytes and blanks: 105,000 bytes, 70,000
+    // columns, 40 of the pairs to a piece.
+    {"LongerThan64KiB", times("\u00e9 ", 35000),
+     std::vector<std::string>(875, times("\u00e9 ", 39) + "\u00e9")},
 };
 
 class WrappedLine : public ::testing::TestWithParam<WrapCase> {};
