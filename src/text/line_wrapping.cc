@@ -5,7 +5,9 @@
 #include <unicode/ustring.h>
 #include <unicode/utext.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "base/errors.h"
@@ -34,9 +36,26 @@ Step characterAt(std::string_view text, std::size_t at) {
   return {c.length, characterColumns(c.codePoint)};
 }
 
+// How many of the bytes from `at`, at most `most`, are ASCII: eight looked
+// at together while they are.
+std::size_t asciiRun(std::string_view text, std::size_t at, std::size_t most) {
+  const std::size_t limit = std::min(most, text.size() - at);
+  std::size_t n = 0;
+  for (std::uint64_t eight = 0; n + 8 <= limit; n += 8) {
+    std::memcpy(&eight, text.data() + at + n, 8);
+    if ((eight & 0x8080808080808080u) != 0) break;
+  }
+  while (n < limit && static_cast<unsigned char>(text[at + n]) < 0x80) ++n;
+  return n;
+}
+
 int columnsOf(std::string_view text) {
   int columns = 0;
   for (std::size_t at = 0; at < text.size();) {
+    const std::size_t ascii = asciiRun(text, at, text.size());
+    columns += static_cast<int>(ascii);
+    at += ascii;
+    if (at == text.size()) break;
     const Step c = characterAt(text, at);
     columns += c.columns;
     at += c.length;
@@ -118,6 +137,10 @@ struct LineWrapper::Iterator {
   int32_t byteOffset(int32_t at) {
     if (at == UBRK_DONE || !mapped_) return at;
     while (unit_ < at) {
+      const std::size_t ascii = asciiRun(read_, byte_, static_cast<std::size_t>(at - unit_));
+      unit_ += static_cast<int32_t>(ascii);
+      byte_ += ascii;
+      if (unit_ == at) break;
       const auto lead = static_cast<unsigned char>(read_[byte_]);
       const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
       unit_ += length == 4 ? 2 : 1;
@@ -173,6 +196,11 @@ void LineWrapper::wrap(std::string_view firstPrefix, std::string_view nextPrefix
     const int room = columns - columnsOf(prefix);
     std::size_t fit = start;
     for (int used = 0; fit < text.size();) {
+      const std::size_t ascii =
+          asciiRun(text, fit, static_cast<std::size_t>(std::max(room - used, 0)));
+      used += static_cast<int>(ascii);
+      fit += ascii;
+      if (fit == text.size()) break;
       const Step c = characterAt(text, fit);
       if (used + c.columns > room) break;
       used += c.columns;
