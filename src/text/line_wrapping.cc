@@ -49,6 +49,12 @@ std::size_t asciiRun(std::string_view text, std::size_t at, std::size_t most) {
   return n;
 }
 
+// The length of the character that a lead byte of well-formed UTF-8 begins.
+std::size_t leadLength(char lead) {
+  const auto b = static_cast<unsigned char>(lead);
+  return b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+}
+
 int columnsOf(std::string_view text) {
   int columns = 0;
   for (std::size_t at = 0; at < text.size();) {
@@ -74,9 +80,9 @@ std::string_view withoutTrailingBlanks(std::string_view s) {
 // deal less cost a character than UTF-8 (whose UText converts it to UTF-16
 // in small pieces as it goes), so a line of well-formed UTF-8 is read as
 // UTF-16, converted whole by ICU, and the opportunities turned back into
-// byte offsets; any other line, and one too long to be held twice more, is
-// read as UTF-8 where it stands (utext_openUTF8). Both give the same
-// opportunities: the characters are the same.
+// byte offsets; any other line, and one longer than 64 KiB (whose copy
+// would be too large), is read as UTF-8 where it stands (utext_openUTF8).
+// Both give the same opportunities: the characters are the same.
 struct LineWrapper::Iterator {
   Iterator() {
     UErrorCode status = U_ZERO_ERROR;
@@ -118,8 +124,6 @@ struct LineWrapper::Iterator {
     if (utf8.size() <= maxUtf16Bytes && U_SUCCESS(status)) {
       // As many units as bytes: all ASCII, the offsets the same.
       mapped_ = units < length;
-      unit_ = 0;
-      byte_ = 0;
       utext_openUChars(&text, utf16_.data(), units, &status);
     } else {
       status = U_ZERO_ERROR;
@@ -130,26 +134,47 @@ struct LineWrapper::Iterator {
     return U_SUCCESS(status);
   }
 
-  // An opportunity of the text read, as a byte offset in it. Asked in
-  // increasing order: the units are counted on from the last one asked.
-  // In well-formed UTF-8 a character of four bytes is two units, any other
-  // one.
-  int32_t byteOffset(int32_t at) {
-    if (at == UBRK_DONE || !mapped_) return at;
-    while (unit_ < at) {
-      const std::size_t ascii = asciiRun(read_, byte_, static_cast<std::size_t>(at - unit_));
-      unit_ += static_cast<int32_t>(ascii);
-      byte_ += ascii;
-      if (unit_ == at) break;
-      const auto lead = static_cast<unsigned char>(read_[byte_]);
-      const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-      unit_ += length == 4 ? 2 : 1;
-      byte_ += length;
+  // A place in the text read: its byte offset and the iterator's index
+  // there (UTF-16 units, or bytes for text read as UTF-8 or all ASCII).
+  struct Place {
+    std::size_t byte = 0;
+    int32_t index = 0;
+  };
+
+  // The iterator's index at `byte`, a character's start at or after
+  // `from`'s. In well-formed UTF-8 a character of four bytes is two units,
+  // any other one.
+  int32_t indexAt(Place from, std::size_t byte) const {
+    if (!mapped_) return static_cast<int32_t>(byte);
+    while (from.byte < byte) {
+      const std::size_t ascii = asciiRun(read_, from.byte, byte - from.byte);
+      from.byte += ascii;
+      from.index += static_cast<int32_t>(ascii);
+      if (from.byte == byte) break;
+      const std::size_t length = leadLength(read_[from.byte]);
+      from.byte += length;
+      from.index += length == 4 ? 2 : 1;
     }
-    return static_cast<int32_t>(byte_);
+    return from.index;
   }
 
-  // Longer lines are read as UTF-8: the copy would take twice their size.
+  // The byte offset of the iterator's index `index`, at or after `from`'s.
+  std::size_t byteAt(Place from, int32_t index) const {
+    if (!mapped_) return static_cast<std::size_t>(index);
+    while (from.index < index) {
+      const std::size_t ascii =
+          asciiRun(read_, from.byte, static_cast<std::size_t>(index - from.index));
+      from.byte += ascii;
+      from.index += static_cast<int32_t>(ascii);
+      if (from.index == index) break;
+      const std::size_t length = leadLength(read_[from.byte]);
+      from.byte += length;
+      from.index += length == 4 ? 2 : 1;
+    }
+    return from.byte;
+  }
+
+  // Longer lines are read as UTF-8: the copy takes twice their size.
   static constexpr std::size_t maxUtf16Bytes = std::size_t{64} << 10;
 
   UDataMemory* rules = nullptr;
@@ -160,8 +185,6 @@ struct LineWrapper::Iterator {
   std::vector<UChar> utf16_;
   std::string_view read_;  // the text read
   bool mapped_ = false;    // read as UTF-16, not all ASCII
-  int32_t unit_ = 0;       // the last opportunity asked, in units
-  std::size_t byte_ = 0;   // and in bytes
 };
 
 LineWrapper::LineWrapper() = default;
@@ -176,7 +199,6 @@ void LineWrapper::wrap(std::string_view firstPrefix, std::string_view nextPrefix
                        std::string_view text, int columns, std::vector<Text>& out) {
   Iterator& it = iterator();
   if (!it.read(text)) raiseError(ErrorNumber::outOfStringSpace);
-  const auto at = [](std::size_t offset) { return static_cast<int32_t>(offset); };
   std::string_view prefix = firstPrefix;
   const auto emit = [&](std::size_t from, std::size_t to) {
     Text piece(prefix);
@@ -188,13 +210,13 @@ void LineWrapper::wrap(std::string_view firstPrefix, std::string_view nextPrefix
   // go at a break), and the last break opportunity within them. The
   // opportunities are read once, forward (the iterator's backward search
   // can cost a walk back over the whole text each time); `ahead` is the
-  // first one not yet taken.
-  const auto next = [&it] { return it.byteOffset(ubrk_next(it.breaks)); };
+  // first one not yet taken, as the iterator's index, which only the
+  // piece's bounds and its cut are turned to and from.
   ubrk_first(it.breaks);
-  int32_t ahead = next();
-  for (std::size_t start = 0;;) {
+  int32_t ahead = ubrk_next(it.breaks);
+  for (Iterator::Place start;;) {
     const int room = columns - columnsOf(prefix);
-    std::size_t fit = start;
+    std::size_t fit = start.byte;
     for (int used = 0; fit < text.size();) {
       const std::size_t ascii =
           asciiRun(text, fit, static_cast<std::size_t>(std::max(room - used, 0)));
@@ -209,26 +231,32 @@ void LineWrapper::wrap(std::string_view firstPrefix, std::string_view nextPrefix
     std::size_t end = fit;
     while (end < text.size() && isBlank(text[end])) ++end;
     if (end == text.size()) {
-      emit(start, end);
+      emit(start.byte, end);
       return;
     }
-    std::size_t firstText = start;
+    std::size_t firstText = start.byte;
     while (firstText < end && isBlank(text[firstText])) ++firstText;
+    const int32_t endIndex = it.indexAt(start, end);
+    const int32_t firstTextIndex = it.indexAt(start, firstText);
     int32_t cut = UBRK_DONE;
-    while (ahead != UBRK_DONE && ahead <= at(end)) {
-      if (ahead > at(firstText)) cut = ahead;
-      ahead = next();
+    while (ahead != UBRK_DONE && ahead <= endIndex) {
+      if (ahead > firstTextIndex) cut = ahead;
+      ahead = ubrk_next(it.breaks);
     }
     // No opportunity after some text within the room: the word there
     // stands alone, up to the first opportunity after it.
     if (cut == UBRK_DONE) {
       cut = ahead;
-      if (ahead != UBRK_DONE) ahead = next();
+      if (ahead != UBRK_DONE) ahead = ubrk_next(it.breaks);
     }
-    const std::size_t to = cut == UBRK_DONE ? text.size() : static_cast<std::size_t>(cut);
-    emit(start, to);
+    if (cut == UBRK_DONE) {
+      emit(start.byte, text.size());
+      return;
+    }
+    const std::size_t to = it.byteAt(start, cut);
+    emit(start.byte, to);
     if (to >= text.size()) return;
-    start = to;
+    start = {to, cut};
   }
 }
 
