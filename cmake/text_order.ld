@@ -67,6 +67,8 @@ SECTIONS
     *libc.a:sbrk.o(.text .text.*)
     *libc.a:mprotect.o(.text .text.*)
     *libc.a:getenv.o(.text .text.*)
+    *libc.a:strdup.o(.text .text.*)
+    *libc.a:strsep.o(.text .text.*)
     *libc.a:setjmp.o(.text .text.*)
     *libc.a:sigjmp.o(.text .text.*)
     *libc.a:bsd-_setjmp.o(.text .text.*)
@@ -204,8 +206,6 @@ SECTIONS
     *libc.a:vfprintf-internal.o(.text .text.*)
     *libc.a:_itoa.o(.text .text.*)
     *libc.a:alloc_buffer_alloc_array.o(.text .text.*)
-    *libc.a:strdup.o(.text .text.*)
-    *libc.a:strsep.o(.text .text.*)
     /* The program's own code: the link-time optimiser's partitions, or
      * without it the layers' libraries, from the start of a 64 KiB piece
      * (the padding costs file size, never a fault), so that it takes as
