@@ -10,7 +10,7 @@
 
 #include "base/errors.h"
 #include "fuzz_support.h"
-#include "quote/offline/offline_save.h"
+#include "readers/offline/offline_save.h"
 #include "text/utf8_text.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include "copy_steps.h"
 #include "files/line_files.h"
 #include "fuzz_support.h"
-#include "quote/capture_header.h"
-#include "quote/line_store.h"
 #include "quote/message_reading.h"
 #include "quote/quoted_layout.h"
+#include "readers/capture/capture_header.h"
+#include "readers/capture/line_store.h"
 #include "text/utf8_text.h"
 
 using kelvndr::Text;

@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "fuzz_support.h"
-#include "quote/email/saved_email.h"
+#include "readers/email/saved_email.h"
 #include "text/charsets.h"
 #include "text/utf8_text.h"
 

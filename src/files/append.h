@@ -35,9 +35,9 @@
 #include "files/cleanup_registry.h"
 #include "files/file_access.h"
 #include "files/file_locks.h"
-#include "files/line_splitting.h"
 #include "files/output_block.h"
 #include "text/byte_order_marks.h"
+#include "text/line_splitting.h"
 #include "text/utf8_text.h"
 
 namespace kelvndr {

@@ -6,8 +6,8 @@
 
 #include "base/vocabulary.h"
 #include "files/file_bytes.h"
-#include "files/line_splitting.h"
 #include "platform/host_files.h"
+#include "text/line_splitting.h"
 #include "text/utf8_text.h"
 
 namespace kelvndr {

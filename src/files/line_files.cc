@@ -14,8 +14,8 @@
 #include "files/file_locks.h"
 #include "files/file_names.h"
 #include "files/file_reading.h"
-#include "files/line_splitting.h"
 #include "files/replacement.h"
+#include "text/line_splitting.h"
 
 namespace kelvndr {
 

@@ -2,7 +2,7 @@
 
 #include "base/text.h"
 #include "console/console.h"
-#include "files/line_splitting.h"
+#include "text/line_splitting.h"
 
 namespace kelvndr {
 

@@ -7,8 +7,8 @@
 
 #include "base/vocabulary.h"
 #include "files/line_files.h"
-#include "quote/line_store.h"
 #include "quote/quoted_layout.h"
+#include "readers/capture/line_store.h"
 
 namespace kelvndr {
 

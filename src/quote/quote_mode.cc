@@ -5,12 +5,12 @@
 
 #include "base/text.h"
 #include "console/console.h"
-#include "files/line_splitting.h"
-#include "quote/capture_header.h"
-#include "quote/message_kinds.h"
 #include "quote/message_reading.h"
 #include "quote/question.h"
+#include "readers/capture/capture_header.h"
+#include "readers/message_readers.h"
 #include "text/byte_order_marks.h"
+#include "text/line_splitting.h"
 #include "text/utf8_text.h"
 
 namespace kelvndr {

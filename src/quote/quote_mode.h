@@ -4,9 +4,9 @@
 
 #include "base/vocabulary.h"
 #include "files/line_files.h"
-#include "quote/boxed_message.h"
-#include "quote/line_store.h"
+#include "message/message.h"
 #include "quote/quoted_layout.h"
+#include "readers/capture/line_store.h"
 
 namespace kelvndr {
 

@@ -14,9 +14,9 @@
 
 #include "base/text.h"
 #include "base/vocabulary.h"
-#include "quote/capture_header.h"
-#include "quote/line_store.h"
-#include "quote/message_fields.h"
+#include "message/message_fields.h"
+#include "readers/capture/capture_header.h"
+#include "readers/capture/line_store.h"
 #include "text/utf8_text.h"
 
 namespace kelvndr {

@@ -11,10 +11,10 @@
 #include "expected_texts.h"
 #include "failing_file_system.h"
 #include "file_access_for_tests.h"
-#include "quote/capture_header.h"
-#include "quote/line_store.h"
 #include "quote/message_reading.h"
 #include "raises.h"
+#include "readers/capture/capture_header.h"
+#include "readers/capture/line_store.h"
 #include "stamp/signature_stamp.h"
 #include "test_files.h"
 

@@ -4,10 +4,10 @@
 
 #include "copy_steps.h"
 #include "expected_texts.h"
-#include "quote/capture_header.h"
-#include "quote/line_store.h"
 #include "quote/message_reading.h"
 #include "raises.h"
+#include "readers/capture/capture_header.h"
+#include "readers/capture/line_store.h"
 
 namespace kelvndr {
 namespace {

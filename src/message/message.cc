@@ -1,0 +1,25 @@
+#include "message/message.h"
+
+namespace kelvndr {
+
+void BoxLines::reserve(std::size_t lines, std::size_t bytes) {
+  ends_.reserve(lines);
+  text_.reserve(bytes);
+}
+
+void BoxLines::add(std::string_view line) {
+  text_ += line;
+  ends_.push_back(text_.size());
+}
+
+void BoxLines::keep(std::size_t first, std::size_t last) {
+  const std::size_t from = first == 0 ? 0 : ends_[first - 1];
+  const std::size_t to = last == 0 ? 0 : ends_[last - 1];
+  text_.resize(to);
+  text_.erase(0, from);
+  ends_.resize(last);
+  ends_.erase(ends_.begin(), ends_.begin() + static_cast<std::ptrdiff_t>(first));
+  for (std::size_t& end : ends_) end -= from;
+}
+
+}  // namespace kelvndr

@@ -1,0 +1,271 @@
+#include "readers/email/plain_text.h"
+
+#include <libetpan/libetpan.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "readers/email/encoded_words.h"
+#include "readers/email/header_values.h"
+#include "readers/email/mime_bound.h"
+#include "readers/email/mime_types.h"
+#include "text/charsets.h"
+#include "text/utf8_text.h"
+
+namespace kelvndr {
+namespace {
+
+struct MimeFree {
+  void operator()(mailmime* m) const { mailmime_free(m); }
+};
+struct DecodedFree {
+  void operator()(char* d) const { mailmime_decoded_part_free(d); }
+};
+
+bool isAttachment(const mailmime* part) {
+  if (part->mm_mime_fields == nullptr) return false;
+  for (clistiter* i = clist_begin(part->mm_mime_fields->fld_list); i; i = clist_next(i)) {
+    const auto* field = static_cast<const mailmime_field*>(clist_content(i));
+    if (field->fld_type == MAILMIME_FIELD_DISPOSITION &&
+        isAttachmentDisposition(field->fld_data.fld_disposition))
+      return true;
+  }
+  return false;
+}
+
+// The search: the message at the top is entered, a message inside is not;
+// the bound before the parse keeps the depth within maxPartNesting.
+const mailmime* firstPlainText(const mailmime* part, bool top) {
+  switch (part->mm_type) {
+    case MAILMIME_SINGLE:
+      return isPlainTextType(part->mm_content_type) && !isAttachment(part) ? part : nullptr;
+    case MAILMIME_MULTIPLE:
+      for (clistiter* i = clist_begin(part->mm_data.mm_multipart.mm_mp_list); i;
+           i = clist_next(i)) {
+        if (const mailmime* found =
+                firstPlainText(static_cast<const mailmime*>(clist_content(i)), false))
+          return found;
+      }
+      return nullptr;
+    case MAILMIME_MESSAGE:
+      if (!top || part->mm_data.mm_message.mm_msg_mime == nullptr) return nullptr;
+      return firstPlainText(part->mm_data.mm_message.mm_msg_mime, false);
+    default:
+      return nullptr;
+  }
+}
+
+bool onlyBlanks(std::string_view line) {
+  return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// Text handed over in pieces, cut anywhere, split into lines at LF (a CR
+// before it and every NUL dropped), noting whether it is well-formed UTF-8.
+class LineCollector {
+ public:
+  // Room for about `lines` lines of `bytes` bytes, so that the lines are
+  // not grown, and copied, as they come.
+  void expect(std::size_t lines, std::size_t bytes) { lines_.reserve(lines, bytes); }
+
+  void add(std::string_view piece) {
+    if (piece.empty()) return;
+    check_.add(piece);
+    aboveAscii_ = aboveAscii_ || std::any_of(piece.begin(), piece.end(), [](char c) {
+                    return static_cast<unsigned char>(c) >= 0x80;
+                  });
+    for (std::size_t at = 0;;) {
+      const std::size_t lf = piece.find('\n', at);
+      if (lf == std::string_view::npos) {
+        partial_ += piece.substr(at);
+        return;
+      }
+      // A line within the piece is taken where it stands; one begun in the
+      // piece before is finished here.
+      if (partial_.empty()) {
+        addLine(piece.substr(at, lf - at));
+      } else {
+        partial_ += piece.substr(at, lf - at);
+        addLine(partial_);
+        partial_.clear();
+      }
+      at = lf + 1;
+    }
+  }
+
+  bool wellFormedUtf8() const { return !aboveAscii_ || check_.encoding() == Encoding::utf8; }
+
+  // The lines, the last one (after the last LF) included.
+  BoxLines finish() {
+    std::erase(partial_, '\0');
+    lines_.add(partial_);
+    return std::move(lines_);
+  }
+
+ private:
+  void addLine(std::string_view line) {
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.find('\0') == std::string_view::npos) {
+      lines_.add(line);
+      return;
+    }
+    Text kept(line);
+    std::erase(kept, '\0');
+    lines_.add(kept);
+  }
+
+  EncodingCheck check_;
+  bool aboveAscii_ = false;
+  Text partial_;
+  BoxLines lines_;
+};
+
+// The signature, from the last line "-- " on, and the lines of only blanks
+// at both ends go.
+void trimBox(BoxLines& lines) {
+  std::size_t last = lines.size();
+  for (std::size_t i = lines.size(); i-- > 0;) {
+    if (lines[i] == "-- ") {
+      last = i;
+      break;
+    }
+  }
+  while (last > 0 && onlyBlanks(lines[last - 1])) --last;
+  std::size_t first = 0;
+  while (first < last && onlyBlanks(lines[first])) ++first;
+  lines.keep(first, last);
+}
+
+// The body decoded from its transfer encoding by libetpan, handed to `take`
+// in pieces of about decodedPiece bytes of it, so that the decoded text is
+// not held whole beside its lines; what libetpan cannot decode is handed
+// over as it stands.
+constexpr std::size_t decodedPiece = std::size_t{64} << 10;
+
+template <typename Take>
+void decodeInPieces(std::string_view encoded, int encoding, Take&& take) {
+  if (encoding != MAILMIME_MECHANISM_BASE64 && encoding != MAILMIME_MECHANISM_QUOTED_PRINTABLE) {
+    take(encoded);
+    return;
+  }
+  // libetpan's quoted-printable decoding reads past the text's end when
+  // it ends in an '=' and one more byte: those two are taken as written,
+  // as libetpan takes any '=' not followed by two hex digits.
+  std::string_view cutEscape;
+  if (encoding == MAILMIME_MECHANISM_QUOTED_PRINTABLE && encoded.size() >= 2 &&
+      encoded[encoded.size() - 2] == '=' && encoded.back() != '\r' && encoded.back() != '\n') {
+    cutEscape = encoded.substr(encoded.size() - 2);
+    encoded.remove_suffix(2);
+  }
+  // A piece that libetpan takes nothing of (it ends inside the first unit)
+  // is decoded with all that follows.
+  bool rest = false;
+  for (std::size_t at = 0;;) {
+    const std::size_t left = encoded.size() - at;
+    const bool last = rest || left <= decodedPiece;
+    std::size_t index = 0;
+    char* decoded = nullptr;
+    std::size_t length = 0;
+    const int status =
+        last ? mailmime_part_parse(encoded.data() + at, left, &index, encoding, &decoded, &length)
+             : mailmime_part_parse_partial(encoded.data() + at, decodedPiece, &index, encoding,
+                                           &decoded, &length);
+    if (status != MAILIMF_NO_ERROR) {
+      take(encoded.substr(at));
+      if (!cutEscape.empty()) take(cutEscape);
+      return;
+    }
+    const std::unique_ptr<char, DecodedFree> owned(decoded);
+    take(std::string_view(decoded, length));
+    if (last) {
+      if (!cutEscape.empty()) take(cutEscape);
+      return;
+    }
+    rest = index == 0;
+    at += index;
+  }
+}
+
+bool labelIs(const char* charset, std::string_view name) {
+  return charset != nullptr && equalsNoCase(charset, name);
+}
+
+// The part's lines in UTF-8. Text that is UTF-8 or ASCII, as most is, is
+// split as it is decoded; text of another set is converted whole first.
+BoxLines linesOf(const mailmime_data& body, const mailmime_content* content) {
+  const std::string_view encoded(body.dt_data.dt_text.dt_data, body.dt_data.dt_text.dt_length);
+  const char* charset = content ? mailmime_content_param_get(const_cast<mailmime_content*>(content),
+                                                             const_cast<char*>("charset"))
+                                : nullptr;
+  // Eight-bit mail sent without a label, or labelled US-ASCII, is UTF-8
+  // when it reads as UTF-8.
+  const bool ascii = charset == nullptr || labelIs(charset, "us-ascii");
+  if (ascii || labelIs(charset, "utf-8") || labelIs(charset, "utf8")) {
+    LineCollector collector;
+    // Quoted-printable text has no more lines, nor bytes, than its encoded
+    // form.
+    if (body.dt_encoding != MAILMIME_MECHANISM_BASE64)
+      collector.expect(
+          static_cast<std::size_t>(std::count(encoded.begin(), encoded.end(), '\n')) + 1,
+          encoded.size());
+    decodeInPieces(encoded, body.dt_encoding,
+                   [&](std::string_view piece) { collector.add(piece); });
+    const bool wellFormed = collector.wellFormedUtf8();
+    BoxLines lines = collector.finish();
+    // Line by line: neither set has a state that runs across a line end.
+    if (!wellFormed) {
+      BoxLines mended;
+      for (const std::string_view line : lines) {
+        const std::optional<std::string> utf8 =
+            ascii ? utf8FromCharset(line, "US-ASCII") : std::nullopt;
+        mended.add(utf8 ? *utf8 : utf8Mended(line));
+      }
+      lines = std::move(mended);
+    }
+    trimBox(lines);
+    return lines;
+  }
+  std::string bytes;
+  decodeInPieces(encoded, body.dt_encoding, [&](std::string_view piece) { bytes += piece; });
+  std::optional<std::string> utf8 = utf8FromCharset(bytes, charset);
+  if (!utf8) utf8 = utf8Mended(bytes);
+  std::string().swap(bytes);
+  return boxLinesOf(*utf8);
+}
+
+std::optional<BoxLines> plainTextIn(std::string_view given) {
+  std::size_t index = 0;
+  mailmime* parsed = nullptr;
+  if (mailmime_parse(given.data(), given.size(), &index, &parsed) != MAILIMF_NO_ERROR)
+    return std::nullopt;
+  std::unique_ptr<mailmime, MimeFree> mime(parsed);
+  const mailmime* text = firstPlainText(mime.get(), true);
+  if (text == nullptr || text->mm_data.mm_single == nullptr) return std::nullopt;
+  const mailmime_data& body = *text->mm_data.mm_single;
+  if (body.dt_type != MAILMIME_DATA_TEXT) return std::nullopt;
+  return linesOf(body, text->mm_content_type);
+}
+
+}  // namespace
+
+std::optional<BoxLines> plainTextLines(std::string_view message) {
+  useIcuForLibetpan();
+  // Most e-mails' text comes before their attachments: the parse is first
+  // given the message up to the end of the part that looks like the text,
+  // and the whole only when that part is not taken after all.
+  const MimeInput first = boundedForMimeParse(message, true);
+  if (std::optional<BoxLines> lines = plainTextIn(first.of(message))) return lines;
+  if (!first.ended) return std::nullopt;
+  return plainTextIn(boundedForMimeParse(message, false).of(message));
+}
+
+BoxLines boxLinesOf(std::string_view text) {
+  LineCollector collector;
+  collector.expect(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1,
+                   text.size());
+  collector.add(text);
+  BoxLines lines = collector.finish();
+  trimBox(lines);
+  return lines;
+}
+
+}  // namespace kelvndr

@@ -1,0 +1,105 @@
+#include "readers/email/saved_email.h"
+
+#include <libetpan/libetpan.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "message/field_text.h"
+#include "readers/email/email_header.h"
+#include "readers/email/encoded_words.h"
+#include "readers/email/header_values.h"
+#include "readers/email/plain_text.h"
+#include "readers/mail_date.h"
+#include "text/charsets.h"
+#include "text/utf8_text.h"
+
+namespace kelvndr {
+namespace {
+
+struct MailboxListFree {
+  void operator()(mailimf_mailbox_list* l) const { mailimf_mailbox_list_free(l); }
+};
+
+// The value with its line breaks taken out.
+std::string unfolded(std::string_view value) {
+  std::string out;
+  out.reserve(value.size());
+  for (char c : value)
+    if (c != '\r' && c != '\n') out += c;
+  return out;
+}
+
+// A field's value as the intro lines take it; an e-mail's folding leaves
+// runs of blanks, which are joined.
+Text fieldText(std::string_view utf8, int columns) {
+  return fieldText(utf8, columns, BlankRuns::joined);
+}
+
+Text dateOf(const EmailHeader& h) {
+  if (!h.date) return Text();
+  if (std::optional<Text> field = mailDateField(*h.date)) return *field;
+  return fieldText(utf8Mended(unfolded(*h.date)), dateColumns);
+}
+
+// The first mailbox's display name or address; nothing when the value is
+// not a mailbox list. libetpan joins words that are no address into one
+// ("Margaret Okafor at example.org @ home" into
+// "MargaretOkaforatexample.org@home"): an address that does not stand in
+// the value as written, or has no '@', is none.
+std::optional<std::string> mailboxName(const std::string& value) {
+  if (!commentsNestWithinBound(value)) return std::nullopt;
+  std::size_t index = 0;
+  mailimf_mailbox_list* parsed = nullptr;
+  if (mailimf_mailbox_list_parse(value.data(), value.size(), &index, &parsed) != MAILIMF_NO_ERROR)
+    return std::nullopt;
+  std::unique_ptr<mailimf_mailbox_list, MailboxListFree> list(parsed);
+  // libetpan stops without complaint before what it cannot read.
+  std::size_t rest = index;
+  if (mailimf_cfws_parse(value.data(), value.size(), &rest) != MAILIMF_NO_ERROR) rest = index;
+  if (value.find_first_not_of(" \t", rest) != std::string::npos) return std::nullopt;
+  clistiter* first = clist_begin(list->mb_list);
+  if (first == nullptr) return std::nullopt;
+  const auto* mailbox = static_cast<const mailimf_mailbox*>(clist_content(first));
+  if (mailbox->mb_display_name != nullptr) {
+    std::string name = decodedPhrase(mailbox->mb_display_name);
+    if (name.find_first_not_of(' ') != std::string::npos) return name;
+  }
+  if (mailbox->mb_addr_spec == nullptr) return std::nullopt;
+  const std::string_view address(mailbox->mb_addr_spec);
+  if (address.find('@') == std::string_view::npos || value.find(address) == std::string::npos)
+    return std::nullopt;
+  return utf8Mended(mailbox->mb_addr_spec);
+}
+
+Text authorOf(const EmailHeader& h) {
+  const std::string value = unfolded(*h.from);
+  if (std::optional<std::string> name = mailboxName(value)) return fieldText(*name, authorColumns);
+  return fieldText(utf8Mended(value), authorColumns);
+}
+
+Text subjectOf(const EmailHeader& h) {
+  if (!h.subject) return Text();
+  return fieldText(upperCaseUtf8(decodedPhrase(unfolded(*h.subject))), subjectColumns);
+}
+
+}  // namespace
+
+KindReading readSavedEmail(std::string_view fileBytes) {
+  const std::optional<EmailHeader> header = findEmailHeader(fileBytes);
+  if (!header) return NotThisKind{};
+  if (header->afterMboxSeparator && holdsSecondMessage(header->message.substr(header->bodyStart)))
+    return Circumstance::moreThanOneMessage;
+  std::optional<BoxLines> lines = plainTextLines(header->message);
+  if (!lines) return Circumstance::noPlainText;
+
+  BoxedMessage message;
+  message.fields.encoding = Encoding::utf8;
+  message.fields.date = dateOf(*header);
+  message.fields.author = authorOf(*header);
+  message.fields.subject = subjectOf(*header);
+  message.lines = std::move(*lines);
+  return message;
+}
+
+}  // namespace kelvndr
