@@ -12,11 +12,9 @@
 #include "app/error_trap.h"
 #include "base/text.h"
 #include "copy_steps.h"
-#include "files/line_files.h"
 #include "fuzz_support.h"
-#include "quote/message_reading.h"
-#include "quote/quoted_layout.h"
 #include "readers/capture/capture_header.h"
+#include "readers/capture/capture_reader.h"
 #include "readers/capture/line_store.h"
 #include "text/utf8_text.h"
 
@@ -35,30 +33,24 @@ void checkField(const Text& field) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   kelvndr::fuzzing::enterScratchDirectory("layout");
+  kelvndr::fuzzing::silenceStandardOutput();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   kelvndr::fuzzing::writeBytes("MSG.TXT", data, size);
+  // The store's lines are views into the snapshot's bytes: it is kept.
+  const kelvndr::FileSnapshot snapshot = kelvndr::fuzzing::snapshotOf("MSG.TXT");
   kelvndr::LineStore store;
-  kelvndr::fuzzing::lineFiles().openForReading("MSG.TXT", 1);
-  int slot = 1;
+  store.viewInto(snapshot.bytes->view());
   try {
-    store.viewInto(kelvndr::fuzzing::lineFiles().snapshotOf(1).bytes->view());
-    while (!kelvndr::fuzzing::lineFiles().atEnd(1)) {
-      store.add(kelvndr::fuzzing::lineFiles().readLineView(1));
-      ++slot;
-    }
+    kelvndr::readCaptureLines(kelvndr::captureDataOf(snapshot.bytes->view()), store);
   } catch (const kelvndr::ProgramError& e) {
     // An over-long line is all that can fail.
     FUZZ_CHECK(e.number == kelvndr::ErrorNumber::illegalFunctionCall);
-    kelvndr::fuzzing::lineFiles().closeFile(1);
     return 0;
   }
-  // The store's lines are views into the snapshot's bytes: it is kept.
-  const kelvndr::FileSnapshot snapshot = kelvndr::fuzzing::lineFiles().closeReading(1);
-  const int n = slot - 1;
-  FUZZ_CHECK(n == store.count());
+  const int n = store.count();
   FUZZ_CHECK(store.at(n + 1).empty());
 
   const kelvndr::MessageFields fields = kelvndr::headerFields(store);

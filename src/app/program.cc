@@ -6,7 +6,6 @@
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "files/file_access.h"
-#include "files/line_files.h"
 #include "platform/descriptor_io.h"
 #include "platform/host_files.h"
 
@@ -31,15 +30,15 @@ void runKelvndr(int argc, const char* const* argv, int lockWaitMilliseconds) {
   // While a lock is awaited the user can still end or stop the run with
   // the keys a shell's program takes, and hears why nothing happens.
   const LockWaitHooks lockWait{signalKeysAct, lockWaitEnds, noticeLockWait};
-  LineFiles files(FileAccess{host::realFileSystem(), lockWaitMilliseconds, lockWait});
+  const FileAccess access{host::realFileSystem(), lockWaitMilliseconds, lockWait};
   // The body takes one reference: std::function keeps a callable that small
   // in place, with no heap allocation.
   const struct {
-    LineFiles& files;
+    const FileAccess& access;
     int argc;
     const char* const* argv;
-  } run{files, argc, argv};
-  runUnderErrorTrap(files, [&run] { runProgram(run.files, run.argc, run.argv); });
+  } run{access, argc, argv};
+  runUnderErrorTrap([&run] { runProgram(run.access, run.argc, run.argv); });
 }
 
 }  // namespace kelvndr

@@ -12,7 +12,8 @@
 #include <span>
 
 #include "base/vocabulary.h"
-#include "files/line_files.h"
+#include "files/file_access.h"
+#include "files/file_names.h"
 
 namespace kelvndr {
 
@@ -48,6 +49,6 @@ ModeChoice chooseMode(std::span<const Text> args,
                       const std::function<bool(const Text&)>& existsExactly);
 
 // The usage text, stamp mode or quote mode, as the command line asks.
-void runProgram(LineFiles& files, int argc, const char* const* argv);
+void runProgram(const FileAccess& access, int argc, const char* const* argv);
 
 }  // namespace kelvndr

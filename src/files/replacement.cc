@@ -103,6 +103,14 @@ bool stillAsRead(const FileAccess& access, const LockedFile& file, const FileSna
 
 }  // namespace
 
+LockedFile lockedForRewrite(const FileAccess& access, const Text& path) {
+  std::optional<LockedFile> old = openLockedIfThere(access, path, host::Access::readWrite,
+                                                    host::LockKind::exclusive, Opening::writing);
+  // Gone since it was read: not what was read.
+  if (!old) raiseChangedMeanwhile();
+  return std::move(*old);
+}
+
 Replacement::Replacement(const FileAccess& access, Text target, std::optional<LockedFile> old)
     : access_(access), target_(std::move(target)), old_(std::move(old)) {
   makeReplacement();
@@ -243,6 +251,7 @@ void Replacement::sendAtBlockPosition(const char* bytes, std::size_t count) {
 }
 
 void Replacement::writeFromSnapshotApart(std::string_view bytes) {
+  if (!standsInBytesRead(bytes)) raiseError(E::badFileMode);
   if (!fromSnapshot_.empty() && fromSnapshot_.data() + fromSnapshot_.size() == bytes.data()) {
     fromSnapshot_ = {fromSnapshot_.data(), fromSnapshot_.size() + bytes.size()};
   } else {

@@ -1,7 +1,7 @@
 // The three fields of a message of another kind than the capture (a saved
 // e-mail, an offline reader's save), made fit for the intro lines: the
-// widths that keep each intro line within 79 columns, and the clean-up of
-// a field's value.
+// intro lines' own texts, the widths that keep each intro line within 79
+// columns, and the clean-up and the cut of a field's value.
 #pragma once
 
 #include <string_view>
@@ -10,9 +10,21 @@
 
 namespace kelvndr {
 
-inline constexpr int dateColumns = 55;
-inline constexpr int authorColumns = 71;
-inline constexpr int subjectColumns = 67;
+// The texts around the fields in the intro lines (quote/quoted_layout.h):
+// "In A Message Written On " DATE, "Regarding (" SUBJECT ")", AUTHOR
+// " Wrote :".
+inline constexpr std::string_view dateIntro = "In A Message Written On ";
+inline constexpr std::string_view subjectIntro = "Regarding (";
+inline constexpr std::string_view subjectClose = ")";
+inline constexpr std::string_view authorClose = " Wrote :";
+
+// A field's width: what an intro line of 79 columns leaves it.
+inline constexpr int introLineColumns = 79;
+inline constexpr int dateColumns = introLineColumns - static_cast<int>(dateIntro.size());
+inline constexpr int authorColumns = introLineColumns - static_cast<int>(authorClose.size());
+inline constexpr int subjectColumns =
+    introLineColumns - static_cast<int>(subjectIntro.size() + subjectClose.size());
+static_assert(dateColumns == 55 && authorColumns == 71 && subjectColumns == 67);
 
 // What becomes of a run of blanks inside a value: an e-mail's folding
 // leaves two where a line was broken, so there runs are joined into one.

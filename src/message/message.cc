@@ -22,4 +22,14 @@ void BoxLines::keep(std::size_t first, std::size_t last) {
   for (std::size_t& end : ends_) end -= from;
 }
 
+std::size_t BoxLines::next(std::span<BoxStep> steps) {
+  std::size_t taken = 0;
+  // A step a line, then the one that ends the copy.
+  while (taken < steps.size() && copied_ <= size()) {
+    steps[taken++] = copied_ < size() ? BoxStep{(*this)[copied_], BoxStep::Kind::line} : BoxStep{};
+    ++copied_;
+  }
+  return taken;
+}
+
 }  // namespace kelvndr

@@ -1,22 +1,56 @@
-// A message of a kind other than the capture (a saved e-mail, a message
-// saved by an offline mail reader), as its reader hands it to quote mode:
-// the fields and the lines that go into the box as they are, with none of
-// the capture's copy rules. It is always written as UTF-8.
+// A message as quote mode writes it, whatever kind of file it came from:
+// the three fields of its intro lines, the lines of its box, and the line
+// ends of the file it is written back to. Every reader
+// (readers/message_readers.h) hands quote mode one.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "base/vocabulary.h"
-#include "message/message_fields.h"
+#include "text/line_splitting.h"
+#include "text/utf8_text.h"
 
 namespace kelvndr {
 
-// The box's lines, without line ends, held once: their bytes one after the
-// other in one text, and where each ends. A message of many short lines so
-// costs its bytes and a number a line, not a string a line.
-class BoxLines {
+// The fields, in the encoding in which the quoted message is written: a
+// capture's own, or UTF-8 for a message of another kind.
+struct MessageFields {
+  Text date;     // a capture: line 3, columns 7 to 35, trailing blanks removed
+  Text author;   // a capture: line 4, the same
+  Text subject;  // a capture: line 6, the same, then upper-cased
+  Encoding encoding = Encoding::cp437;
+};
+
+// One step of the copy into the box: a dot on the screen, and what it
+// writes. A `line` is written with the file's line end after it; an
+// `endedLine` stands in the file's bytes with that line end already after
+// it, and `bytes` holds both; a `none` step writes nothing.
+struct BoxStep {
+  enum class Kind : std::uint8_t { line, endedLine, none };
+  std::string_view bytes;
+  Kind kind = Kind::none;
+};
+
+// The box's lines as they are copied, walked once, step by step.
+class MessageLines {
+ public:
+  virtual ~MessageLines() = default;
+  // Fills `steps` with the next steps of the copy and says how many; 0 once
+  // the copy is over. A step's bytes stay good as long as this does.
+  virtual std::size_t next(std::span<BoxStep> steps) = 0;
+};
+
+// Lines that a reader made, without line ends, held once: their bytes one
+// after the other in one text, and where each ends. A message of many short
+// lines so costs its bytes and a number a line, not a string a line. Copied,
+// a step for each line, then one that ends the copy, as a capture's copy
+// has.
+class BoxLines final : public MessageLines {
  public:
   // Room for `lines` lines of `bytes` bytes in all, so that neither is
   // grown, and copied, as lines come.
@@ -35,6 +69,8 @@ class BoxLines {
   // Only the lines from `first` up to (not including) `last` stay; first
   // <= last <= size().
   void keep(std::size_t first, std::size_t last);
+
+  std::size_t next(std::span<BoxStep> steps) override;
 
   // The lines in order, each a view into this.
   class Iterator {
@@ -57,11 +93,16 @@ class BoxLines {
  private:
   Text text_;
   std::vector<std::size_t> ends_;
+  std::size_t copied_ = 0;  // the steps taken by next()
 };
 
-struct BoxedMessage {
-  MessageFields fields;  // in UTF-8
-  BoxLines lines;        // in UTF-8
+struct Message {
+  MessageFields fields;
+  std::unique_ptr<MessageLines> lines;  // in the fields' encoding
+  LineEnds lineEnds = LineEnds::crLf;   // of the file written back
+  // The file is a message this program has quoted already: it is not
+  // quoted again.
+  bool quotedAlready = false;
 };
 
 }  // namespace kelvndr

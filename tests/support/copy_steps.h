@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "quote/quoted_layout.h"
+#include "readers/capture/copy_rule.h"
 #include "readers/capture/line_store.h"
 
 namespace kelvndr::testing {

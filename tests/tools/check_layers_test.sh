@@ -69,7 +69,7 @@ expect fail text/cp437.cc '#include <boost/format.hpp>'
 
 # What the rules allow.
 expect pass app/program.cc '#include "platform/descriptor.h"'
-expect pass readers/email/saved_email.cc '#include "message/message_fields.h"'
+expect pass readers/email/saved_email.cc '#include "message/message.h"'
 expect pass readers/capture/line_store.cc '#include "files/file_snapshot.h"'
 expect pass readers/offline/offline_save.cc '#include "text/line_splitting.h"'
 expect pass quote/quote_mode.cc '#include "readers/message_readers.h"'

@@ -10,7 +10,7 @@
 // their columns add up to at most 29.
 #pragma once
 
-#include "message/message_fields.h"
+#include "message/message.h"
 #include "readers/capture/line_store.h"
 #include "text/utf8_text.h"
 

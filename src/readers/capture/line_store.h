@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -62,26 +63,18 @@ class LineStore {
   // line that is not empty.
   int filledFrom(int slot, int most) const;
 
-  // A run of lines that stand one after another in the kept bytes, each
-  // followed there by the line end the run is asked for: the bytes from the
-  // first line's start to the last one's line end, and how many slots they
-  // hold.
-  struct SnapshotRun {
-    std::string_view bytes;
-    int slots = 0;
-  };
-
-  // The longest run from slot `first` on, of at most `most` slots and
-  // `room` bytes, whose line ends are `end` (one or two bytes). No slots
-  // when slot `first` alone is no such run.
-  SnapshotRun snapshotRun(int first, int most, std::string_view end, std::size_t room) const;
-
   // Slot k's line and the line end after it, where both stand in the kept
   // bytes just as `end` (one or two bytes) has it, whatever their size;
   // empty otherwise (a copied line, a line end of another form or none, a
   // slot never filled).
   std::string_view withLineEnd(int slot, std::string_view end) const {
-    return snapshotRun(slot, 1, end, std::numeric_limits<std::size_t>::max()).bytes;
+    std::size_t begin = 0;
+    std::size_t after = 0;
+    if (slot < 1 || slot > count_ || end.empty() ||
+        !viewAt(static_cast<std::size_t>(slot - 1), begin, after) || end.size() > size_ - after ||
+        std::memcmp(base_ + after, end.data(), end.size()) != 0)
+      return {};
+    return {base_ + begin, after + end.size() - begin};
   }
 
   // The number of slots filled.
@@ -112,14 +105,6 @@ class LineStore {
   static constexpr std::uint32_t packedEmptyCopy = std::uint32_t{1} << 31;
 
   static std::uint32_t packedEndOf(std::uint32_t packed) { return packed & packedEndMask; }
-
-  // Where the packed lines from `index` on stop following on with the line
-  // end `end` of `endSize` bytes: each begins right after the line end of
-  // the one before it and is followed by `end`, ending at or before
-  // `lastLineEnd`. `after` is moved to where the last of them ends.
-  template <std::size_t endSize>
-  std::size_t packedRunStop(std::size_t index, std::size_t stop, const char* end,
-                            std::size_t lastLineEnd, std::size_t& after) const;
 
   // Where the line at `index` begins and ends in the kept bytes; false for
   // a copy.

@@ -85,7 +85,7 @@ Text subjectOf(const EmailHeader& h) {
 
 }  // namespace
 
-KindReading readSavedEmail(std::string_view fileBytes) {
+MessageReading readSavedEmail(std::string_view fileBytes) {
   const std::optional<EmailHeader> header = findEmailHeader(fileBytes);
   if (!header) return NotThisKind{};
   if (header->afterMboxSeparator && holdsSecondMessage(header->message.substr(header->bodyStart)))
@@ -93,12 +93,12 @@ KindReading readSavedEmail(std::string_view fileBytes) {
   std::optional<BoxLines> lines = plainTextLines(header->message);
   if (!lines) return Circumstance::noPlainText;
 
-  BoxedMessage message;
+  Message message;
   message.fields.encoding = Encoding::utf8;
   message.fields.date = dateOf(*header);
   message.fields.author = authorOf(*header);
   message.fields.subject = subjectOf(*header);
-  message.lines = std::move(*lines);
+  message.lines = std::make_unique<BoxLines>(std::move(*lines));
   return message;
 }
 

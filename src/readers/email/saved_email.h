@@ -9,7 +9,7 @@
 
 namespace kelvndr {
 
-// The reader of message_kinds.h. Which files are e-mails: email_header.h.
+// The reader of readers/message_readers.h. Which files are e-mails: email_header.h.
 // Refused: an mbox file holding a second message (moreThanOneMessage), an
 // e-mail with no plain text to quote (noPlainText; plain_text.h).
 //
@@ -22,6 +22,6 @@ namespace kelvndr {
 //            when it is no mailbox (71 columns);
 //   subject  the value, its encoded words decoded, upper-cased (67 columns).
 // The box: plain_text.h's lines.
-KindReading readSavedEmail(std::string_view fileBytes);
+MessageReading readSavedEmail(std::string_view fileBytes);
 
 }  // namespace kelvndr

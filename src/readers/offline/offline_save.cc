@@ -123,7 +123,7 @@ bool holdsSecondMessage(std::span<const std::string_view> lines, std::size_t bod
 
 }  // namespace
 
-KindReading readOfflineSave(std::string_view fileBytes) {
+MessageReading readOfflineSave(std::string_view fileBytes) {
   std::string_view data = fileBytes;
   if (data.starts_with(byteOrderMark)) data.remove_prefix(byteOrderMark.size());
   if (!mayBeginRecord(data)) return NotThisKind{};
@@ -140,13 +140,15 @@ KindReading readOfflineSave(std::string_view fileBytes) {
   const std::size_t bodyStart = *headerEnd + 1;
   if (holdsSecondMessage(lines, bodyStart)) return Circumstance::moreThanOneMessage;
 
-  BoxedMessage message;
+  Message message;
   message.fields = fieldsOf(lines, *headerEnd);
   const std::span<const std::string_view> body = quotedBodyLines(lines.subspan(bodyStart));
   std::size_t bytes = 0;
   for (const std::string_view line : body) bytes += line.size();
-  message.lines.reserve(body.size(), bytes);
-  for (const std::string_view line : body) message.lines.add(line);
+  auto boxLines = std::make_unique<BoxLines>();
+  boxLines->reserve(body.size(), bytes);
+  for (const std::string_view line : body) boxLines->add(line);
+  message.lines = std::move(boxLines);
   return message;
 }
 

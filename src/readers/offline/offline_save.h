@@ -32,10 +32,10 @@
 
 namespace kelvndr {
 
-// The reader of message_kinds.h: the message that `fileBytes`, a file's
+// The reader of readers/message_readers.h: the message that `fileBytes`, a file's
 // every byte, hold when they are such a save; NotThisKind when they are
 // not; moreThanOneMessage for a save of several. A save of more text than
 // the line store holds for a captured message raises 14.
-KindReading readOfflineSave(std::string_view fileBytes);
+MessageReading readOfflineSave(std::string_view fileBytes);
 
 }  // namespace kelvndr

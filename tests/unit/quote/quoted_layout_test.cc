@@ -4,7 +4,7 @@
 
 #include "copy_steps.h"
 #include "expected_texts.h"
-#include "quote/message_reading.h"
+#include "message/banner.h"
 #include "raises.h"
 #include "readers/capture/capture_header.h"
 #include "readers/capture/line_store.h"

@@ -131,8 +131,10 @@ TEST(LineStore, EveryLineReadsBackAsStoredHoweverTheLinesLieInTheBytes) {
   }
 }
 
-// What a run is asked for: from slot `first`, at most `most` slots and
-// `room` bytes, with the line ends `end`.
+// A run of lines as the rewrite joins them (files/replacement.h): from
+// slot `first`, at most `most` slots and `room` bytes, each slot's line
+// with the line end `end` where it stands so (withLineEnd), as long as each
+// begins where the one before it ends.
 struct RunAsked {
   int first;
   int most;
@@ -151,7 +153,24 @@ struct RunCase {
   const char* run;
 };
 
-TEST(LineStore, ASnapshotRunHoldsTheLinesThatFollowOnWithTheirLineEnds) {
+struct JoinedRun {
+  std::string_view bytes;
+  int slots = 0;
+};
+
+JoinedRun joinedRun(const LineStore& store, const RunAsked& asked) {
+  JoinedRun run;
+  for (int slot = asked.first; slot < asked.first + asked.most; ++slot) {
+    const std::string_view line = store.withLineEnd(slot, asked.end);
+    const bool followsOn = run.slots == 0 || line.data() == run.bytes.data() + run.bytes.size();
+    if (line.empty() || !followsOn || run.bytes.size() + line.size() > asked.room) break;
+    run.bytes = {run.slots == 0 ? line.data() : run.bytes.data(), run.bytes.size() + line.size()};
+    ++run.slots;
+  }
+  return run;
+}
+
+TEST(LineStore, LinesWithTheirLineEndsJoinWhereTheyFollowOn) {
   const std::string crLf = "ab\r\ncd\r\nef\r\n";
   const std::vector<StoredLine> three = {{0, 2}, {4, 2}, {8, 2}};
   // A copy with bytes makes the table one of Lines.
@@ -189,8 +208,7 @@ TEST(LineStore, ASnapshotRunHoldsTheLinesThatFollowOnWithTheirLineEnds) {
     store.viewInto(bytes->view());
     addLines(store, *bytes, c.lines);
     const RunAsked& asked = c.asked;
-    const LineStore::SnapshotRun run =
-        store.snapshotRun(asked.first, asked.most, asked.end, asked.room);
+    const JoinedRun run = joinedRun(store, asked);
     EXPECT_EQ(run.slots, c.slots);
     EXPECT_EQ(run.bytes, c.run);
     if (c.slots > 0) {

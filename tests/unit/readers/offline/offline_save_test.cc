@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "message_lines.h"
 #include "readers/capture/line_store.h"
 #include "readers/offline/save_body.h"
 
@@ -33,10 +34,8 @@ std::string save(const std::vector<std::string>& labels, const std::vector<std::
 }
 
 // The box's lines of a message, as texts.
-std::vector<Text> boxLines(const BoxedMessage& message) {
-  std::vector<Text> lines;
-  for (const std::string_view line : message.lines) lines.emplace_back(line);
-  return lines;
+std::vector<Text> boxLines(const Message& message) {
+  return testing::boxLineTexts(message);
 }
 
 const std::vector<std::string> qwkLabels = {
@@ -56,8 +55,7 @@ void PrintTo(const RecognitionCase& c, std::ostream* os) {
 class SaveRecognition : public ::testing::TestWithParam<RecognitionCase> {};
 
 TEST_P(SaveRecognition, TellsASaveFromAnyOtherFile) {
-  EXPECT_EQ(std::holds_alternative<BoxedMessage>(readOfflineSave(GetParam().bytes)),
-            GetParam().isSave);
+  EXPECT_EQ(std::holds_alternative<Message>(readOfflineSave(GetParam().bytes)), GetParam().isSave);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,11 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
         RecognitionCase{"Empty", "", false}));
 
 // The message read from a save that must be one.
-BoxedMessage read(const std::string& bytes) {
-  KindReading reading = readOfflineSave(bytes);
-  if (!std::holds_alternative<BoxedMessage>(reading))
-    throw std::runtime_error("not read as a save");
-  return std::get<BoxedMessage>(std::move(reading));
+Message read(const std::string& bytes) {
+  MessageReading reading = readOfflineSave(bytes);
+  if (!std::holds_alternative<Message>(reading)) throw std::runtime_error("not read as a save");
+  return std::get<Message>(std::move(reading));
 }
 
 struct FieldsCase {
@@ -118,7 +115,7 @@ void PrintTo(const FieldsCase& c, std::ostream* os) {
 class SaveFields : public ::testing::TestWithParam<FieldsCase> {};
 
 TEST_P(SaveFields, AreTakenByLabel) {
-  const BoxedMessage message = read(save(GetParam().labels, {"Hi."}));
+  const Message message = read(save(GetParam().labels, {"Hi."}));
   EXPECT_EQ(message.fields.date, GetParam().date);
   EXPECT_EQ(message.fields.author, GetParam().author);
   EXPECT_EQ(message.fields.subject, GetParam().subject);
@@ -167,7 +164,7 @@ TEST(SaveFieldsAreCut, ByColumnsAndWithoutTheBlanksLeftAtTheCut) {
   // 66 columns of letters, a blank at column 67, then more.
   const std::string subject = std::string(66, 'x') + " yz";
   const std::string date = std::string(54, 'd') + " " + "more";
-  const BoxedMessage message =
+  const Message message =
       read(save({"   From: " + author, "   Subj: " + subject, "   Date: " + date}, {}));
   EXPECT_EQ(message.fields.author, std::string(70, 'a'));
   EXPECT_EQ(message.fields.subject, std::string(66, 'X'));
@@ -175,11 +172,11 @@ TEST(SaveFieldsAreCut, ByColumnsAndWithoutTheBlanksLeftAtTheCut) {
 }
 
 TEST(Latin1Saves, AreReadAsLatin1AndGivenInUtf8) {
-  const BoxedMessage message = read(save({"   From: Jos\xe9 M\xfcller",
-                                          "   Subj: Caf\xe9 \x85 br\xfbl\xe9"
-                                          "e",
-                                          "   Date: 12-25-24 11:30"},
-                                         {"Caf\xe9, na\xefve, \xb5 \xbd \xb0 \xdf \xa3"}));
+  const Message message = read(save({"   From: Jos\xe9 M\xfcller",
+                                     "   Subj: Caf\xe9 \x85 br\xfbl\xe9"
+                                     "e",
+                                     "   Date: 12-25-24 11:30"},
+                                    {"Caf\xe9, na\xefve, \xb5 \xbd \xb0 \xdf \xa3"}));
   EXPECT_EQ(message.fields.author, "Jos\xc3\xa9 M\xc3\xbcller");
   // 0x85 is a C1 control in Latin-1: a blank.
   EXPECT_EQ(message.fields.subject,
@@ -191,12 +188,12 @@ TEST(Latin1Saves, AreReadAsLatin1AndGivenInUtf8) {
 
 TEST(Latin1Saves, AreAnySaveThatIsNotWellFormedUtf8) {
   // One Latin-1 byte makes the whole file Latin-1, its UTF-8-looking pairs too.
-  const BoxedMessage message = read(save({"   From: Ann", "   Date: x"}, {"\xc3\xa9 \xe9"}));
+  const Message message = read(save({"   From: Ann", "   Date: x"}, {"\xc3\xa9 \xe9"}));
   EXPECT_EQ(boxLines(message), (std::vector<Text>{"\xc3\x83\xc2\xa9 \xc3\xa9"}));
 }
 
 TEST(Utf8Saves, AreReadAsTheyStand) {
-  const BoxedMessage message = read(
+  const Message message = read(
       "\xEF\xBB\xBF" + save({"   From: Ann", "   Date: x"}, {"\xc3\xa9 \xe2\x98\xba \xc2\x85"}));
   EXPECT_EQ(boxLines(message), (std::vector<Text>{"\xc3\xa9 \xe2\x98\xba \xc2\x85"}));
 }
@@ -205,7 +202,7 @@ TEST(SaveLines, FollowTheFileLineEndRules) {
   // A CR LF file: CR LF ends a line, and so does an LF alone, a NUL is
   // dropped; a byte 26 is a character, as in an e-mail, so that nothing
   // after it is lost.
-  const BoxedMessage message = read(
+  const Message message = read(
       save(qwkLabels, {"one", std::string("t\0wo", 4), "th\nree"}, "\r\n") + "\x1a" + "after\r\n");
   EXPECT_EQ(boxLines(message), (std::vector<Text>{"one", "two", "th", "ree",
                                                   "\x1a"
@@ -215,7 +212,7 @@ TEST(SaveLines, FollowTheFileLineEndRules) {
 TEST(SaveAll, IsRefusedAsMoreThanOneMessage) {
   const std::string bytes =
       save(qwkLabels, {"First.", ""}) + save({"   From: Bob", "   Subj: Re"}, {"Second.", ""});
-  const KindReading reading = readOfflineSave(bytes);
+  const MessageReading reading = readOfflineSave(bytes);
   ASSERT_TRUE(std::holds_alternative<Circumstance>(reading));
   EXPECT_EQ(std::get<Circumstance>(reading), Circumstance::moreThanOneMessage);
 }
@@ -227,7 +224,7 @@ TEST(SaveAll, TellsASecondMessageByAWholeRecordHeaderAfterAnEmptyLine) {
                                          "",         equalsRule, "   From: Bob", "not a label",
                                          dashesRule, "x",        equalsRule,     "   From: Bob",
                                          dashesRule, "end"};
-  const BoxedMessage message = read(save(qwkLabels, body));
+  const Message message = read(save(qwkLabels, body));
   EXPECT_EQ(boxLines(message), std::vector<Text>(body.begin(), body.end()));
 }
 
@@ -250,7 +247,7 @@ TEST(SaveLimits, AreTheLineStoreBoundOfACapture) {
             Circumstance::lineStoreFull);
   // Within the bound: read.
   empties.resize(empties.size() - 64);
-  EXPECT_TRUE(std::holds_alternative<BoxedMessage>(readOfflineSave(empties)));
+  EXPECT_TRUE(std::holds_alternative<Message>(readOfflineSave(empties)));
 }
 
 struct BodyCase {

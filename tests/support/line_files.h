@@ -1,7 +1,10 @@
-// Line files: the numbered face of the file layer that the modes use.
+// Line files, for the tests: the file layer's objects under numbers, so
+// that a test can hold several files open at once and read and write them
+// line by line.
 //
 // A file is opened by name under a file number (1 to 255) for reading,
-// writing or appending; lines are read by the rules of line_splitting.h and
+// writing or appending; lines are read as the capture reader reads them
+// (readers/capture/capture_reader.h: the rules of text/line_splitting.h) and
 // written with the file's line ends (CR LF, or LF for an LF file). Every
 // failure raises the error number of its kind (file_errors.h); names are
 // found as file_names.h tells. Each open file is one of the file layer's
@@ -91,9 +94,6 @@ class LineFiles {
   // out from where they stand; bytes that follow the last ones given so
   // join them. 54 for bytes from elsewhere or a file that is no rewrite.
   void writeFromSnapshot(int fileNumber, std::string_view bytes);
-  // How many more bytes a rewrite takes before a block of it goes out: a
-  // write of more sends one, during that write.
-  std::size_t roomBeforeBlock(int fileNumber);
 
   // Finishes a file written or appended to: it is in place, synced, and its
   // number is free. 52 when the number is not open, 54 for a file read.

@@ -1,4 +1,4 @@
-#include "files/line_files.h"
+#include "line_files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +15,7 @@
 #include "files/file_names.h"
 #include "files/file_reading.h"
 #include "files/replacement.h"
+#include "readers/capture/capture_reader.h"
 #include "text/line_splitting.h"
 
 namespace kelvndr {
@@ -42,8 +43,9 @@ void takeSnapshotOnce(LineReading& r) {
   if (r.snapshot) return;
   r.snapshot = r.file->takeSnapshot();
   r.file.reset();
-  r.data = r.snapshot->bytes->view().substr(0, r.snapshot->dataSize);
-  r.lines.emplace(r.data, r.snapshot->lineEnds, r.snapshot->dataHoldsNul);
+  const CaptureData capture = captureDataOf(r.snapshot->bytes->view());
+  r.data = capture.data;
+  r.lines.emplace(r.data, capture.lineEnds, capture.holdsNul);
 }
 
 using OpenFile = std::variant<LineReading, Replacement, Append>;
@@ -95,29 +97,6 @@ struct LineFiles::Entry {
 
 static_assert(static_cast<int>(Opening::reading) == 0 && static_cast<int>(Opening::writing) == 1 &&
               static_cast<int>(Opening::appending) == 2);
-
-namespace {
-
-// What the name names, checked unless it is exact: the host's path with
-// symbolic links followed, and whether there is an entry under it.
-ResolvedName targetOf(host::FileSystem& fs, const GivenName& name, Opening opening) {
-  ResolvedName resolved;
-  if (name.exact) {
-    // Looked at again: it may have gone since the command line was read.
-    resolved.path = name.typed;
-    host::FileStatus status;
-    const int error = fs.entryStatus(resolved.path.c_str(), status);
-    if (error != 0 && error != ENOENT) raiseOpenRefusal(error, opening);
-    resolved.exists = error == 0;
-    resolved.isLink = resolved.exists && status.kind == host::EntryKind::symbolicLink;
-  } else {
-    resolved = resolveName(fs, checkedName(name.name), name.typed, opening);
-  }
-  if (resolved.isLink) resolved.path = followLinks(fs, resolved.path, opening);
-  return resolved;
-}
-
-}  // namespace
 
 LineFiles::LineFiles(const FileAccess& access) : access_(access) {}
 
@@ -215,7 +194,7 @@ void LineFiles::openForRewriting(FileSnapshot snapshot, int fileNumber) {
   // change).
   if (!old) raiseChangedMeanwhile();
   const host::FileStatus identity = old->status;
-  const LineEnds lineEnds = snapshot.lineEnds;
+  const LineEnds lineEnds = captureDataOf(snapshot.bytes->view()).lineEnds;
   Text path = snapshot.path;
   slot = std::make_unique<Entry>(std::move(path), std::in_place_type<Replacement>, access_,
                                  std::move(snapshot), std::move(*old));
@@ -306,10 +285,6 @@ void LineFiles::writeFromSnapshot(int fileNumber, std::string_view bytes) {
   Replacement& r = rewriteOf(fileNumber);
   if (!r.standsInBytesRead(bytes)) raiseError(E::badFileMode);
   r.writeFromSnapshot(bytes);
-}
-
-std::size_t LineFiles::roomBeforeBlock(int fileNumber) {
-  return rewriteOf(fileNumber).roomBeforeBlock();
 }
 
 void LineFiles::commit(int fileNumber) {
