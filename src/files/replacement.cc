@@ -259,6 +259,10 @@ void Replacement::writeFromSnapshotApart(std::string_view bytes) {
     fromSnapshot_ = bytes;
   }
   sendFullBlocks();
+  const char* const runEnd = fromSnapshot_.data() + fromSnapshot_.size();
+  const std::size_t room = fileBlockSize - block_.pendingCount() - fromSnapshot_.size();
+  const auto afterRun = static_cast<std::size_t>(bytesRead_->data() + bytesRead_->size() - runEnd);
+  joinLimit_ = runEnd + std::min(room, afterRun);
 }
 
 // The snapshot's bytes join the block's own: they fit, since a block goes out

@@ -105,14 +105,18 @@ class Replacement final : private ChangeUnderWay {
   // 54 for bytes that do not stand in the snapshot's bytes, or a
   // replacement that is no rewrite.
   void writeFromSnapshot(std::string_view bytes) {
-    // Most lines follow the ones before them, with no block due yet.
-    const std::size_t joined = fromSnapshot_.size() + bytes.size();
-    if (!fromSnapshot_.empty() && fromSnapshot_.data() + fromSnapshot_.size() == bytes.data() &&
-        block_.pendingCount() + joined <= fileBlockSize && bytes.size() <= bytesAfterRun()) {
-      fromSnapshot_ = {fromSnapshot_.data(), joined};
-      return;
-    }
-    writeFromSnapshotApart(bytes);
+    if (!joinsRun(bytes)) writeFromSnapshotApart(bytes);
+  }
+  // writeFromSnapshot where it sends nothing, as for most lines: the bytes
+  // follow the ones given before them, with no block due yet. False, taking
+  // nothing, otherwise.
+  bool joinsRun(std::string_view bytes) {
+    const char* const runEnd = fromSnapshot_.data() + fromSnapshot_.size();
+    if (fromSnapshot_.empty() || bytes.data() != runEnd ||
+        bytes.size() > static_cast<std::size_t>(joinLimit_ - runEnd))
+      return false;
+    fromSnapshot_ = {fromSnapshot_.data(), fromSnapshot_.size() + bytes.size()};
+    return true;
   }
   void commit();
   void rollback() noexcept override;
@@ -143,12 +147,6 @@ class Replacement final : private ChangeUnderWay {
   [[noreturn]] void failTransfer(int error);
   void letGo() noexcept;
   int writtenFd() const { return way_ == Way::inPlace ? old_->fd.get() : file_.get(); }
-  // How many of the snapshot's bytes stand after the run still to go out
-  // (which is not empty).
-  std::size_t bytesAfterRun() const {
-    return static_cast<std::size_t>(bytesRead_->data() + bytesRead_->size() -
-                                    (fromSnapshot_.data() + fromSnapshot_.size()));
-  }
 
   FileAccess access_;
   Text target_;
@@ -167,6 +165,9 @@ class Replacement final : private ChangeUnderWay {
   // The snapshot's bytes given to writeFromSnapshot still to go out, after
   // the block's; with the block's, never more than a block.
   std::string_view fromSnapshot_;
+  // How far that run may grow, while it is not empty, before a block is
+  // due: within the block and the snapshot's bytes.
+  const char* joinLimit_ = nullptr;
   CleanupEntry cleanup_{*this};
   bool underWay_ = true;
 };

@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::size_t introLines = 3;
 // How many steps of the box's copy are taken from the message at a time.
-constexpr std::size_t stepsAtATime = 256;
+constexpr std::size_t stepsAtATime = 64;
 
 // The banner, then the start of the reading line.
 void showBanner() {
@@ -79,12 +79,17 @@ void writeHead(Replacement& rewrite, const QuoteFrame& frame, std::string_view l
 
 // The box's lines, a dot a step. A line that stands in the file's bytes
 // with its line end goes out from there, and the rewrite joins such lines
-// that follow one another into one run.
+// that follow one another into one run. The dots of the steps that only
+// join a run are shown with the next step that may write, so that a write
+// that fails has the dots of the steps before it shown, and its own.
 void writeBox(Replacement& rewrite, MessageLines& lines, std::string_view lineEnd) {
   std::array<BoxStep, stepsAtATime> steps;
+  int dots = 0;
   for (std::size_t count = lines.next(steps); count > 0; count = lines.next(steps)) {
     for (const BoxStep& step : std::span(steps).first(count)) {
-      printProgressDot();
+      ++dots;
+      if (step.kind == BoxStep::Kind::endedLine && rewrite.joinsRun(step.bytes)) continue;
+      printProgressDots(std::exchange(dots, 0));
       if (step.kind == BoxStep::Kind::endedLine) {
         rewrite.writeFromSnapshot(step.bytes);
       } else if (step.kind == BoxStep::Kind::line) {
@@ -92,6 +97,7 @@ void writeBox(Replacement& rewrite, MessageLines& lines, std::string_view lineEn
       }
     }
   }
+  if (dots > 0) printProgressDots(dots);
 }
 
 // The box bottom, then the commit.

@@ -44,11 +44,11 @@ class CaptureLines final : public MessageLines {
         slot_ = stretch.first;
         left_ = stretch.count;
       }
-      const std::string_view ended = store_.withLineEnd(slot_, lineEnd_);
-      steps[taken++] = ended.empty() ? BoxStep{store_.at(slot_), BoxStep::Kind::line}
-                                     : BoxStep{ended, BoxStep::Kind::endedLine};
-      ++slot_;
-      --left_;
+      const int count = std::min(left_, static_cast<int>(steps.size() - taken));
+      store_.copySteps(slot_, count, lineEnd_, steps.data() + taken);
+      taken += static_cast<std::size_t>(count);
+      slot_ += count;
+      left_ -= count;
     }
     return taken;
   }

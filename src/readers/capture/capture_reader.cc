@@ -46,19 +46,27 @@ void readCaptureLines(const CaptureData& capture, LineStore& store) {
   // Room for the lines, reserved but not touched until they come.
   store.reserve(data.size() / 16 + 16);
   std::string lineWithoutNuls;
-  for (LineCursor cursor(data, capture.lineEnds, capture.holdsNul); !cursor.atEnd();) {
-    printProgressDot();
-    const LineSpan line = cursor.next();
-    if (lengthWithoutNuls(data, line) > longestLine)
-      raiseError(E::illegalFunctionCall, Circumstance::lineTooLong);
-    if (!line.hasNul) {
-      store.add(data.substr(line.begin, line.end - line.begin));
-    } else {
-      lineWithoutNuls.clear();
-      appendWithoutNuls(data, line, lineWithoutNuls);
-      store.add(lineWithoutNuls);
+  // The dots of the lines taken, shown when the reading ends, or fails.
+  int dots = 0;
+  try {
+    for (LineCursor cursor(data, capture.lineEnds, capture.holdsNul); !cursor.atEnd();) {
+      ++dots;
+      const LineSpan line = cursor.next();
+      if (lengthWithoutNuls(data, line) > longestLine)
+        raiseError(E::illegalFunctionCall, Circumstance::lineTooLong);
+      if (!line.hasNul) {
+        store.add(data.substr(line.begin, line.end - line.begin));
+      } else {
+        lineWithoutNuls.clear();
+        appendWithoutNuls(data, line, lineWithoutNuls);
+        store.add(lineWithoutNuls);
+      }
     }
+  } catch (...) {
+    printProgressDots(dots);
+    throw;
   }
+  printProgressDots(dots);
 }
 
 MessageReading readCapture(const FileSnapshot& file) {

@@ -55,6 +55,49 @@ int LineStore::filledFrom(int slot, int most) const {
   return static_cast<int>(index - from);
 }
 
+// A slot past the lines read is the empty text; a packed line is a view
+// unless it is an empty copy.
+template <std::size_t endSize>
+void LineStore::packedCopySteps(std::size_t index, std::size_t stop, const char* end,
+                                BoxStep* steps) const {
+  const std::uint32_t* const table = packed_.data();
+  const std::size_t filled = std::min(stop, static_cast<std::size_t>(count_));
+  std::uint32_t before = index == 0 || index > filled ? 0 : packedEndOf(table[index - 1]);
+  for (; index < filled; ++index, ++steps) {
+    const std::uint32_t packed = table[index];
+    const std::uint32_t after = packedEndOf(packed);
+    if ((packed & packedEmptyCopy) != 0) {
+      *steps = BoxStep{std::string_view(copies_.data(), 0), BoxStep::Kind::line};
+    } else {
+      const std::uint32_t begin = before + ((packed >> packedEndBits) & (packedGapLimit - 1));
+      const bool ended = endSize <= size_ - after && base_[after] == end[0] &&
+                         (endSize == 1 || base_[after + 1] == end[endSize - 1]);
+      *steps = ended ? BoxStep{{base_ + begin, after + endSize - begin}, BoxStep::Kind::endedLine}
+                     : BoxStep{{base_ + begin, after - begin}, BoxStep::Kind::line};
+    }
+    before = after;
+  }
+  for (; index < stop; ++index, ++steps) *steps = BoxStep{std::string_view(), BoxStep::Kind::line};
+}
+
+void LineStore::copySteps(int first, int count, std::string_view end, BoxStep* steps) const {
+  if (!wide_ && first >= 1 && (end.size() == 1 || end.size() == 2)) {
+    const std::size_t index = static_cast<std::size_t>(first - 1);
+    const std::size_t stop = index + static_cast<std::size_t>(count);
+    if (end.size() == 2) {
+      packedCopySteps<2>(index, stop, end.data(), steps);
+    } else {
+      packedCopySteps<1>(index, stop, end.data(), steps);
+    }
+    return;
+  }
+  for (int slot = first; slot < first + count; ++slot, ++steps) {
+    const std::string_view ended = withLineEnd(slot, end);
+    *steps = ended.empty() ? BoxStep{at(slot), BoxStep::Kind::line}
+                           : BoxStep{ended, BoxStep::Kind::endedLine};
+  }
+}
+
 void LineStore::reserve(std::size_t lines) {
   if (wide_) {
     lines_.reserve(lines_.size() + lines);

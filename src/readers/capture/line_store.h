@@ -7,12 +7,12 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <string_view>
 #include <vector>
 
 #include "base/vocabulary.h"
+#include "message/message.h"
 
 namespace kelvndr {
 
@@ -70,12 +70,20 @@ class LineStore {
   std::string_view withLineEnd(int slot, std::string_view end) const {
     std::size_t begin = 0;
     std::size_t after = 0;
-    if (slot < 1 || slot > count_ || end.empty() ||
-        !viewAt(static_cast<std::size_t>(slot - 1), begin, after) || end.size() > size_ - after ||
-        std::memcmp(base_ + after, end.data(), end.size()) != 0)
+    const std::size_t endSize = end.size();
+    // The one or two bytes compared in place: a call to compare them would
+    // cost more than the rest, a line at a time.
+    if (slot < 1 || slot > count_ || endSize == 0 || endSize > 2 ||
+        !viewAt(static_cast<std::size_t>(slot - 1), begin, after) || endSize > size_ - after ||
+        base_[after] != end[0] || (endSize == 2 && base_[after + 1] != end[1]))
       return {};
-    return {base_ + begin, after + end.size() - begin};
+    return {base_ + begin, after + endSize - begin};
   }
+
+  // The copy steps (message/message.h) that write slots `first` to first +
+  // count - 1, into `steps`: each slot's line with its line end where both
+  // stand so in the kept bytes (withLineEnd), else the line alone (at).
+  void copySteps(int first, int count, std::string_view end, BoxStep* steps) const;
 
   // The number of slots filled.
   int count() const { return count_; }
@@ -105,6 +113,10 @@ class LineStore {
   static constexpr std::uint32_t packedEmptyCopy = std::uint32_t{1} << 31;
 
   static std::uint32_t packedEndOf(std::uint32_t packed) { return packed & packedEndMask; }
+
+  // copySteps over the packed table, for a line end of `endSize` bytes.
+  template <std::size_t endSize>
+  void packedCopySteps(std::size_t index, std::size_t stop, const char* end, BoxStep* steps) const;
 
   // Where the line at `index` begins and ends in the kept bytes; false for
   // a copy.
