@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "message/ascii.h"
 #include "readers/email/header_values.h"
 
 namespace kelvndr {
@@ -16,9 +17,6 @@ struct DateTimeFree {
 };
 using DateTime = std::unique_ptr<mailimf_date_time, DateTimeFree>;
 
-bool isBlank(char c) {
-  return c == ' ' || c == '\t';
-}
 bool isLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -27,7 +25,7 @@ bool isDigit(char c) {
 }
 
 std::size_t skipBlanks(std::string_view s, std::size_t i) {
-  while (i < s.size() && isBlank(s[i])) ++i;
+  while (i < s.size() && isBlankOrTab(s[i])) ++i;
   return i;
 }
 
@@ -45,9 +43,9 @@ bool dayNameHasComma(std::string_view s) {
 enum class ZoneRead { none, good, bad };
 ZoneRead zoneRead(std::string_view taken) {
   std::size_t end = taken.size();
-  while (end > 0 && isBlank(taken[end - 1])) --end;
+  while (end > 0 && isBlankOrTab(taken[end - 1])) --end;
   std::size_t begin = end;
-  while (begin > 0 && !isBlank(taken[begin - 1])) --begin;
+  while (begin > 0 && !isBlankOrTab(taken[begin - 1])) --begin;
   std::string_view word = taken.substr(begin, end - begin);
   if (word.empty() || isDigit(word[0]) || word[0] == ':') return ZoneRead::none;
   if (word[0] != '+' && word[0] != '-') return ZoneRead::good;
@@ -63,7 +61,7 @@ ZoneRead zoneRead(std::string_view taken) {
 bool restIsZoneOrNothing(std::string_view taken, std::string_view rest, bool zoneTaken) {
   std::size_t i = skipBlanks(rest, 0);
   if (i == rest.size()) return true;
-  const bool afterBlank = i > 0 || (!taken.empty() && isBlank(taken.back()));
+  const bool afterBlank = i > 0 || (!taken.empty() && isBlankOrTab(taken.back()));
   if (zoneTaken || !afterBlank) return false;
   std::size_t letters = i;
   while (letters < rest.size() && isLetter(rest[letters])) ++letters;

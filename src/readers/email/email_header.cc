@@ -5,7 +5,6 @@
 namespace kelvndr {
 namespace {
 
-constexpr std::string_view byteOrderMark = "\xef\xbb\xbf";
 constexpr std::string_view mboxSeparator = "From ";
 
 // One line of the bytes: [begin, end) without its line end; the next line
@@ -22,10 +21,6 @@ Line lineAt(std::string_view bytes, std::size_t at) {
   std::size_t end = lf;
   if (end > at && bytes[end - 1] == '\r') --end;
   return {bytes.substr(at, end - at), lf + 1, true};
-}
-
-bool isBlankOrTab(char c) {
-  return c == ' ' || c == '\t';
 }
 
 // The length of the field's name when `line` is a field line; nothing when
@@ -48,7 +43,7 @@ std::optional<std::size_t> fieldNameLength(std::string_view line) {
 
 std::optional<EmailHeader> findEmailHeader(std::string_view fileBytes) {
   std::string_view bytes = fileBytes;
-  if (bytes.starts_with(byteOrderMark)) bytes.remove_prefix(byteOrderMark.size());
+  bytes = withoutUtf8ByteOrderMark(bytes);
 
   EmailHeader header;
   {

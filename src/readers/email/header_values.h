@@ -5,12 +5,11 @@
 #include <string>
 #include <string_view>
 
-namespace kelvndr {
+// startsWithNoCase and equalsNoCase, for field names, MIME types and
+// charset names.
+#include "message/ascii.h"
 
-// Whether `s` begins with `prefix`, and whether the two are equal, ASCII
-// letters in any case: for field names, MIME types and charset names.
-bool startsWithNoCase(std::string_view s, std::string_view prefix);
-bool equalsNoCase(std::string_view a, std::string_view b);
+namespace kelvndr {
 
 // libetpan parses a comment by recursion, one call a level: a value with
 // comments nested deeper than this is not given to it.

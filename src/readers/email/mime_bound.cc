@@ -15,10 +15,6 @@
 namespace kelvndr {
 namespace {
 
-bool isBlankOrTab(char c) {
-  return c == ' ' || c == '\t';
-}
-
 struct ContentFree {
   void operator()(mailmime_content* c) const { mailmime_content_free(c); }
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "message/body_rules.h"
 #include "readers/email/encoded_words.h"
 #include "readers/email/header_values.h"
 #include "readers/email/mime_bound.h"
@@ -53,10 +54,6 @@ const mailmime* firstPlainText(const mailmime* part, bool top) {
     default:
       return nullptr;
   }
-}
-
-bool onlyBlanks(std::string_view line) {
-  return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
 // Text handed over in pieces, cut anywhere, split into lines at LF (a CR
@@ -119,20 +116,11 @@ class LineCollector {
   BoxLines lines_;
 };
 
-// The signature, from the last line "-- " on, and the lines of only blanks
-// at both ends go.
+// The body rules (message/body_rules.h): the signature, from the last line
+// "-- " on, and the lines of only blanks at both ends go.
 void trimBox(BoxLines& lines) {
-  std::size_t last = lines.size();
-  for (std::size_t i = lines.size(); i-- > 0;) {
-    if (lines[i] == "-- ") {
-      last = i;
-      break;
-    }
-  }
-  while (last > 0 && onlyBlanks(lines[last - 1])) --last;
-  std::size_t first = 0;
-  while (first < last && onlyBlanks(lines[first])) ++first;
-  lines.keep(first, last);
+  const BodyLines body = boxedBodyLines(lines, SignatureStarts::dashDashBlank);
+  lines.keep(body.first, body.last);
 }
 
 // The body decoded from its transfer encoding by libetpan, handed to `take`

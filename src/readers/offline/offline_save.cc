@@ -9,6 +9,7 @@
 
 #include "base/errors.h"
 #include "base/text.h"
+#include "message/ascii.h"
 #include "message/field_text.h"
 #include "readers/capture/line_store.h"
 #include "readers/mail_date.h"
@@ -21,8 +22,6 @@
 namespace kelvndr {
 
 namespace {
-
-constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 // Whether the data's first line can be a record header's line of '=':
 // nothing but '=' (and NULs, which the line rules drop) up to a line end.
@@ -124,8 +123,7 @@ bool holdsSecondMessage(std::span<const std::string_view> lines, std::size_t bod
 }  // namespace
 
 MessageReading readOfflineSave(std::string_view fileBytes) {
-  std::string_view data = fileBytes;
-  if (data.starts_with(byteOrderMark)) data.remove_prefix(byteOrderMark.size());
+  const std::string_view data = withoutUtf8ByteOrderMark(fileBytes);
   if (!mayBeginRecord(data)) return NotThisKind{};
 
   const SaveLines save(data);

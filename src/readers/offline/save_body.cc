@@ -1,18 +1,12 @@
 #include "readers/offline/save_body.h"
 
+#include "message/body_rules.h"
+
 namespace kelvndr {
 
 namespace {
 
 using Lines = std::span<const std::string_view>;
-
-bool isBlank(std::string_view line) {
-  return line.find_first_not_of(" \t") == std::string_view::npos;
-}
-
-bool isSignatureStart(std::string_view line) {
-  return line == "--" || line == "-- ";
-}
 
 bool isSeenBy(std::string_view line) {
   return line.starts_with("SEEN-BY:");
@@ -27,7 +21,7 @@ bool isTearLine(std::string_view line) {
 }
 
 Lines withoutBlankEnd(Lines lines) {
-  while (!lines.empty() && isBlank(lines.back())) lines = lines.first(lines.size() - 1);
+  while (!lines.empty() && isBlankLine(lines.back())) lines = lines.first(lines.size() - 1);
   return lines;
 }
 
@@ -43,14 +37,10 @@ Lines withoutLast(Lines lines) {
 }  // namespace
 
 Lines quotedBodyLines(Lines body) {
-  while (!body.empty() && isBlank(body.front())) body = body.subspan(1);
-  for (std::size_t at = body.size(); at > 0; --at) {
-    if (isSignatureStart(body[at - 1])) {
-      body = body.first(at - 1);
-      break;
-    }
-  }
-  body = withoutBlankEnd(body);
+  // The rules every reader shares (message/body_rules.h), then the save's
+  // own lines at the end.
+  const BodyLines kept = boxedBodyLines(body, SignatureStarts::alsoDashDash);
+  body = body.subspan(kept.first, kept.last - kept.first);
   while (endsWith(body, isSeenBy)) body = withoutLast(body);
   if (endsWith(body, isOrigin)) body = withoutLast(body);
   if (endsWith(body, isTearLine)) body = withoutLast(body);
