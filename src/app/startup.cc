@@ -26,7 +26,7 @@ constexpr const char* usageLines[] = {
 // --help adds, after the usage text, the options and where the manual is.
 constexpr const char* helpLines[] = {
     "Usage: kelvndr [--] FILE [+NAME] | kelvndr --help | kelvndr --version",
-    "See kelvndr(1) and /usr/share/doc/kelvndr/KELVNDR.DOC.",
+    "See kelvndr(1) and " KELVNDR_MANUAL ".",
 };
 
 constexpr const char* versionLine = "kelvndr (Kelvander) 1.0";

@@ -55,18 +55,21 @@ ZoneRead zoneRead(std::string_view taken) {
   return ZoneRead::good;
 }
 
-// What follows libetpan's parse: nothing, or, where it read no zone, a zone
-// of one to five letters that it does not know ("CEST", "Z") after a blank,
-// which libetpan may have taken before it stopped.
-bool restIsZoneOrNothing(std::string_view taken, std::string_view rest, bool zoneTaken) {
-  std::size_t i = skipBlanks(rest, 0);
-  if (i == rest.size()) return true;
-  const bool afterBlank = i > 0 || (!taken.empty() && isBlankOrTab(taken.back()));
-  if (zoneTaken || !afterBlank) return false;
-  std::size_t letters = i;
-  while (letters < rest.size() && isLetter(rest[letters])) ++letters;
-  if (letters == i || letters - i > 5) return false;
-  return skipBlanks(rest, letters) == rest.size();
+// A zone of one to five letters at the end, after a blank: libetpan
+// knows only some ("UT", "GMT", "EST"...) and takes the start of others
+// ("UT" of "UTC"), so it is taken off before the parse. The value without
+// it, or nothing when there is none.
+std::optional<std::string_view> withoutLettersZone(std::string_view s) {
+  std::size_t end = s.size();
+  while (end > 0 && isBlankOrTab(s[end - 1])) --end;
+  std::size_t begin = end;
+  while (begin > 0 && isLetter(s[begin - 1])) --begin;
+  if (begin == end || end - begin > 5 || begin == 0 || !isBlankOrTab(s[begin - 1]))
+    return std::nullopt;
+  std::size_t before = begin;
+  while (before > 0 && isBlankOrTab(s[before - 1])) --before;
+  if (before == 0) return std::nullopt;
+  return s.substr(0, begin);
 }
 
 // RFC 5322's obsolete two- and three-digit years; no year past 9999 fits
@@ -84,16 +87,19 @@ std::optional<Text> mailDateField(std::string_view value) {
   std::optional<std::string> plain = withoutComments(value);
   if (!plain || !dayNameHasComma(*plain)) return std::nullopt;
 
+  std::string_view text(*plain);
+  const std::optional<std::string_view> beforeZone = withoutLettersZone(text);
+  if (beforeZone) text = *beforeZone;
   std::size_t taken = 0;
   mailimf_date_time* parsed = nullptr;
-  if (mailimf_date_time_parse(plain->data(), plain->size(), &taken, &parsed) != MAILIMF_NO_ERROR)
+  if (mailimf_date_time_parse(text.data(), text.size(), &taken, &parsed) != MAILIMF_NO_ERROR)
     return std::nullopt;
   DateTime date(parsed);
 
-  std::string_view text(*plain);
-  ZoneRead zone = zoneRead(text.substr(0, taken));
-  if (zone == ZoneRead::bad ||
-      !restIsZoneOrNothing(text.substr(0, taken), text.substr(taken), zone == ZoneRead::good))
+  // Nothing may follow the zone, nor a zone of letters another zone.
+  const ZoneRead zone = zoneRead(text.substr(0, taken));
+  if (zone == ZoneRead::bad || (beforeZone && zone == ZoneRead::good) ||
+      skipBlanks(text, taken) != text.size())
     return std::nullopt;
 
   // libetpan reads day 32, hour 25 and second 61 as they stand.

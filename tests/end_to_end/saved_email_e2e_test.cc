@@ -177,7 +177,7 @@ const EmailCase emailCases[] = {
      mail(header("From", " \"Maggie \\\"M\\\" Okafor\" <margaret@example.org>"), body),
      intros("", "", blanks(27) + "Maggie \"M\" Okafor Wrote :"), body},  // 26
     {"AddressOnlyFrom", mail(header("From", " margaret@example.org (Margaret)"), body),
-     intros("", "", blanks(26) + "margaret@example.org Wrote :"), body},  // 28
+     intros("", "", blanks(32) + "Margaret Wrote :"), body},  // 16
     {"EmptyDisplayName", mail(header("From", " \"\" <margaret@example.org>"), body),
      intros("", "", blanks(26) + "margaret@example.org Wrote :"), body},
     {"FromThatIsNoMailbox", mail(header("From", " Margaret Okafor at example.org @ home"), body),

@@ -60,9 +60,6 @@ const RefusalCase refusalCases[] = {
      plainHeader + "Content-Type: text/plain\nContent-Disposition: attachment; filename=a.txt\n\n"
                    "Hi\n",
      7, noPlainText},
-    {"PlainTextOnlyInsideAForwardedMessage",
-     plainHeader + "Content-Type: message/rfc822\n\nFrom: ann@example.org\nSubject: fwd\n\nHi\n", 9,
-     noPlainText},
     {"SecondMboxMessage",
      mboxSeparator + plainHeader + "\nHi Tom,\n\n" + mboxSeparator + plainHeader + "\nAgain\n", 13,
      moreThanOne},

@@ -65,7 +65,7 @@ inline constexpr char usageText[] =
     "Kelvander 1.0 Should Be Used Within A Batch File. Consult Kelvndr.Doc\r\n";
 
 // What --help prints: the usage text with LF line ends, then the options
-// and where the manual is.
+// and where the manual is (KELVNDR_MANUAL: where this build installs it).
 inline constexpr char helpText[] =
     "\n"
     "Please State Reply Message In Command line.\n"
@@ -76,7 +76,7 @@ inline constexpr char helpText[] =
     "---\n"
     "Kelvander 1.0 Should Be Used Within A Batch File. Consult Kelvndr.Doc\n"
     "Usage: kelvndr [--] FILE [+NAME] | kelvndr --help | kelvndr --version\n"
-    "See kelvndr(1) and /usr/share/doc/kelvndr/KELVNDR.DOC.\n";
+    "See kelvndr(1) and " KELVNDR_MANUAL ".\n";
 
 // The error trap's report on redirected output, from its message on.
 inline std::string errorReport(int number) {

@@ -50,6 +50,7 @@ std::optional<EmailHeader> findEmailHeader(std::string_view fileBytes) {
     const Line first = lineAt(bytes, 0);
     if (first.text.starts_with(mboxSeparator) && !fieldNameLength(first.text)) {
       header.afterMboxSeparator = true;
+      header.separatorLine = first.text;
       bytes.remove_prefix(first.next);
     }
   }
@@ -75,6 +76,7 @@ std::optional<EmailHeader> findEmailHeader(std::string_view fileBytes) {
       if (open) *open = bytes.substr(valueStart, at - valueStart);
       open = nullptr;
       const std::string_view name = line.text.substr(0, *nameLength);
+      if (equalsNoCase(name, "content-length")) header.hasContentLength = true;
       std::optional<std::string_view>* field = equalsNoCase(name, "from")      ? &header.from
                                                : equalsNoCase(name, "date")    ? &header.date
                                                : equalsNoCase(name, "subject") ? &header.subject
@@ -99,15 +101,14 @@ std::optional<EmailHeader> findEmailHeader(std::string_view fileBytes) {
   return header;
 }
 
-bool holdsSecondMessage(std::string_view body) {
-  bool afterEmpty = false;
-  for (std::size_t at = 0; at < body.size();) {
-    const Line line = lineAt(body, at);
-    if (afterEmpty && line.text.starts_with(mboxSeparator)) return true;
-    afterEmpty = line.text.empty();
-    at = line.next;
+void LfLines::Iterator::find() {
+  if (at_ >= bytes_.size()) {
+    at_ = bytes_.size();
+    return;
   }
-  return false;
+  const Line line = lineAt(bytes_, at_);
+  line_ = line.text;
+  next_ = line.next;
 }
 
 }  // namespace kelvndr

@@ -11,6 +11,8 @@ namespace kelvndr {
 struct EmailHeader {
   std::string_view message;  // the bytes from the header block on: what a MIME parse is given
   bool afterMboxSeparator = false;
+  std::string_view separatorLine;  // the first line passed over, without its line end
+  bool hasContentLength = false;   // the block has a Content-Length field
   std::size_t bodyStart = 0;  // in `message`: the byte after the empty line that ends the block
   // The values of the first From, Date and Subject fields: the bytes after
   // the colon up to the end of the field's last line, line breaks inside.
@@ -30,8 +32,36 @@ struct EmailHeader {
 // any case; of a name that repeats, the first field counts.
 std::optional<EmailHeader> findEmailHeader(std::string_view fileBytes);
 
-// Whether the body of an e-mail that followed an mbox separator holds a
-// second message: a line beginning with "From " right after an empty line.
-bool holdsSecondMessage(std::string_view body);
+// The lines of bytes, split at LF, a CR before it dropped, as a range of
+// std::string_view.
+class LfLines {
+ public:
+  explicit LfLines(std::string_view bytes) : bytes_(bytes) {}
+
+  class Iterator {
+   public:
+    Iterator(std::string_view bytes, std::size_t at) : bytes_(bytes), at_(at) { find(); }
+    std::string_view operator*() const { return line_; }
+    Iterator& operator++() {
+      at_ = next_;
+      find();
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+   private:
+    void find();
+    std::string_view bytes_;
+    std::size_t at_;
+    std::size_t next_ = 0;
+    std::string_view line_;
+  };
+
+  Iterator begin() const { return Iterator(bytes_, 0); }
+  Iterator end() const { return Iterator(bytes_, bytes_.size()); }
+
+ private:
+  std::string_view bytes_;
+};
 
 }  // namespace kelvndr

@@ -13,7 +13,11 @@ namespace {
 
 int icuCharconv(const char* /*tocode: always UTF-8 here*/, const char* fromcode, const char* str,
                 size_t length, char* result, size_t* resultLength) {
-  std::optional<std::string> utf8 = utf8FromCharset(std::string_view(str, length), fromcode);
+  // libetpan hands over an encoded word's charset with the RFC 2231
+  // language it may carry ("utf-8*en"), which names no converter.
+  const std::string charset(
+      std::string_view(fromcode).substr(0, std::string_view(fromcode).find('*')));
+  std::optional<std::string> utf8 = utf8FromCharset(std::string_view(str, length), charset.c_str());
   // An unknown set's bytes are taken as UTF-8: libetpan, told the set is
   // unknown, would try iconv and then ISO-8859-1.
   if (!utf8) utf8 = utf8Mended(std::string_view(str, length));
@@ -96,6 +100,36 @@ std::optional<std::string> libetpanDecoded(std::string_view word) {
   return out;
 }
 
+// A word with encoded words inside it ("David H=?ISO-8859-1?B?9g==?=hn"),
+// which mail clients decode though RFC 2047 asks for whole words; each is
+// decoded where it stands.
+std::string withEncodedWordsInside(std::string_view word) {
+  std::string out;
+  std::size_t from = 0;
+  for (std::size_t at = word.find("=?"); at != std::string_view::npos;
+       at = word.find("=?", at + 2)) {
+    if (at < from) continue;
+    // "=?charset?X?text?=".
+    const std::size_t q1 = word.find('?', at + 2);
+    if (q1 == std::string_view::npos || q1 + 2 >= word.size() || word[q1 + 2] != '?') continue;
+    // Its text holds no '?': the end is the next one, so that no byte is
+    // looked at by more than a few candidates.
+    const std::size_t end = word.find('?', q1 + 3);
+    if (end == std::string_view::npos) break;
+    if (end + 1 >= word.size() || word[end + 1] != '=') continue;
+    const std::string_view candidate = word.substr(at, end + 2 - at);
+    const std::optional<EncodedWord> encoded = encodedWord(candidate);
+    if (!encoded || !decodable(*encoded)) continue;
+    const std::optional<std::string> decoded = libetpanDecoded(candidate);
+    if (!decoded) continue;
+    out += utf8Mended(word.substr(from, at - from));
+    out += *decoded;
+    from = end + 2;
+  }
+  out += utf8Mended(word.substr(from));
+  return out;
+}
+
 }  // namespace
 
 void useIcuForLibetpan() {
@@ -121,7 +155,7 @@ std::string decodedPhrase(std::string_view phrase) {
     if (encoded && decodable(*encoded)) decoded = libetpanDecoded(word);
     // Blanks between two encoded words go; one blank stands for any others.
     if (!out.empty() && !(lastWasEncoded && decoded)) out += ' ';
-    out += decoded ? *decoded : utf8Mended(word);
+    out += decoded ? *decoded : withEncodedWordsInside(word);
     lastWasEncoded = decoded.has_value();
   }
   return out;

@@ -1,48 +1,53 @@
-// What libetpan's MIME parse is given of a saved e-mail: the message with
-// what would cost it more than linear time or its stack left out, and, when
-// asked, ended after the first part that is plain text to quote.
+// The walk over a saved e-mail's MIME parts: where each part of a
+// multipart and each forwarded message begins and ends, found line by line
+// in one pass, so that libetpan is handed only the fields and the body of a
+// part that is read, never a multipart (which it would end at a line that
+// merely begins with "-" when it is cut short, and which costs it far more
+// than its size when it is large).
 #pragma once
 
 #include <cstddef>
-#include <optional>
-#include <string>
+#include <functional>
 #include <string_view>
+
+struct mailmime_content;
 
 namespace kelvndr {
 
-// libetpan parses nested parts by recursion and rescans the rest of the
-// message at each level, so its cost grows with the square of the depth:
-// parts nested deeper than this are left out.
+// Parts nested deeper than this (multiparts and forwarded messages) are
+// not read.
 inline constexpr int maxPartNesting = 32;
 
-// The bytes to parse: the message's first `length` bytes from `start` on,
-// or `kept` when something in them is left out.
-struct MimeInput {
-  std::optional<std::string> kept;
-  std::size_t start = 0;
-  std::size_t length = 0;
-  bool ended = false;  // ended after a part that looks like the plain text
+// A field's parameters after this many are left out before libetpan reads
+// the field (each costs it a list entry and two copies).
+inline constexpr int maxFieldParameters = 32;
 
-  std::string_view of(std::string_view message) const {
-    return kept ? std::string_view(*kept) : message.substr(start, length - start);
-  }
+// A part that is neither a multipart nor a forwarded message, as the walk
+// hands it over.
+struct LeafPart {
+  // The body: after the empty line that ends the part's header, up to the
+  // line end before the delimiter line that ends the part (or the end of
+  // the message). Empty for a part that is only header fields.
+  std::string_view body;
+  // Its first Content-Type as libetpan reads it; nullptr when the part has
+  // none or one that cannot be read (text/plain then, RFC 2045's default).
+  const mailmime_content* content = nullptr;
+  int encoding = 0;         // its first Content-Transfer-Encoding, a MAILMIME_MECHANISM_*
+  bool attachment = false;  // its first Content-Disposition says attachment
+  int forwardDepth = 0;     // how many message/rfc822 parts it lies inside
 };
 
-// The message (its header block first, then its body) with the bodies of
-// parts nested deeper than maxPartNesting left out, and every header field
-// whose comments nest too deep for libetpan's recursive parse of them
-// (header_values.h) left out. The fields of the header block that come
-// before its first MIME field (Content-*, MIME-Version) are left out too:
-// the MIME parse makes nothing of them, and its reading of the addresses
-// and dates among them is most of what it costs on a small message. (Each
-// field line of the block is one libetpan reads as a field, so the block
-// still ends where it did.) Parts are found as MIME has them: by the
-// boundaries of multipart parts, whose Content-Type libetpan reads, and the
-// messages of message/rfc822 parts. With `endAfterPlainText`, the bytes end
-// before the boundary line after the first part, in the order of the file,
-// that is text/plain, no attachment and in no message/rfc822 part, as far
-// as its own fields tell: the search of the parse (plain_text.h) goes no
-// further, and the parse is spared the attachments after it.
-MimeInput boundedForMimeParse(std::string_view message, bool endAfterPlainText);
+// Visits each leaf part of the message (header block first, then body) in
+// the order of the file until `visit` returns true. Parts are found as MIME
+// has them: a delimiter is a line of "--", an open multipart's boundary and
+// optional blanks, a closing one ends in "--" after the boundary; a line
+// with anything else after the boundary is text. A multipart's boundary may
+// be written as RFC 2231 has it (boundary*=, boundary*0=...). A part of a
+// multipart/digest without a Content-Type is a message/rfc822. Only the
+// first Content-Type, Content-Transfer-Encoding and Content-Disposition of
+// each header are read; a field whose comments nest too deep
+// (header_values.h) counts as absent. A header line that is no field (a
+// part's text right after its delimiter) begins the body.
+void walkParts(std::string_view message, const std::function<bool(const LeafPart&)>& visit);
 
 }  // namespace kelvndr

@@ -7,9 +7,9 @@ struct mailmime_disposition;
 
 namespace kelvndr {
 
-// Whether a part of this Content-Type (nullptr: none) is text/plain. One
-// that libetpan cannot read whole it reads as text/plain itself, but one
-// of a type alone ("text") as TYPE/unknown: that is text/plain as well.
+// Whether a part of this Content-Type (nullptr: none, or one libetpan
+// cannot read) is text/plain. libetpan reads a type alone ("text") as
+// TYPE/unknown: that is text/plain as well.
 bool isPlainTextType(const mailmime_content* content);
 
 // Whether a part of this Content-Disposition is an attachment.

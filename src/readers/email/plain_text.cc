@@ -16,45 +16,9 @@
 namespace kelvndr {
 namespace {
 
-struct MimeFree {
-  void operator()(mailmime* m) const { mailmime_free(m); }
-};
 struct DecodedFree {
   void operator()(char* d) const { mailmime_decoded_part_free(d); }
 };
-
-bool isAttachment(const mailmime* part) {
-  if (part->mm_mime_fields == nullptr) return false;
-  for (clistiter* i = clist_begin(part->mm_mime_fields->fld_list); i; i = clist_next(i)) {
-    const auto* field = static_cast<const mailmime_field*>(clist_content(i));
-    if (field->fld_type == MAILMIME_FIELD_DISPOSITION &&
-        isAttachmentDisposition(field->fld_data.fld_disposition))
-      return true;
-  }
-  return false;
-}
-
-// The search: the message at the top is entered, a message inside is not;
-// the bound before the parse keeps the depth within maxPartNesting.
-const mailmime* firstPlainText(const mailmime* part, bool top) {
-  switch (part->mm_type) {
-    case MAILMIME_SINGLE:
-      return isPlainTextType(part->mm_content_type) && !isAttachment(part) ? part : nullptr;
-    case MAILMIME_MULTIPLE:
-      for (clistiter* i = clist_begin(part->mm_data.mm_multipart.mm_mp_list); i;
-           i = clist_next(i)) {
-        if (const mailmime* found =
-                firstPlainText(static_cast<const mailmime*>(clist_content(i)), false))
-          return found;
-      }
-      return nullptr;
-    case MAILMIME_MESSAGE:
-      if (!top || part->mm_data.mm_message.mm_msg_mime == nullptr) return nullptr;
-      return firstPlainText(part->mm_data.mm_message.mm_msg_mime, false);
-    default:
-      return nullptr;
-  }
-}
 
 // Text handed over in pieces, cut anywhere, split into lines at LF (a CR
 // before it and every NUL dropped), noting whether it is well-formed UTF-8.
@@ -179,8 +143,9 @@ bool labelIs(const char* charset, std::string_view name) {
 
 // The part's lines in UTF-8. Text that is UTF-8 or ASCII, as most is, is
 // split as it is decoded; text of another set is converted whole first.
-BoxLines linesOf(const mailmime_data& body, const mailmime_content* content) {
-  const std::string_view encoded(body.dt_data.dt_text.dt_data, body.dt_data.dt_text.dt_length);
+BoxLines linesOf(const LeafPart& part) {
+  const std::string_view encoded = part.body;
+  const mailmime_content* content = part.content;
   const char* charset = content ? mailmime_content_param_get(const_cast<mailmime_content*>(content),
                                                              const_cast<char*>("charset"))
                                 : nullptr;
@@ -191,12 +156,11 @@ BoxLines linesOf(const mailmime_data& body, const mailmime_content* content) {
     LineCollector collector;
     // Quoted-printable text has no more lines, nor bytes, than its encoded
     // form.
-    if (body.dt_encoding != MAILMIME_MECHANISM_BASE64)
+    if (part.encoding != MAILMIME_MECHANISM_BASE64)
       collector.expect(
           static_cast<std::size_t>(std::count(encoded.begin(), encoded.end(), '\n')) + 1,
           encoded.size());
-    decodeInPieces(encoded, body.dt_encoding,
-                   [&](std::string_view piece) { collector.add(piece); });
+    decodeInPieces(encoded, part.encoding, [&](std::string_view piece) { collector.add(piece); });
     const bool wellFormed = collector.wellFormedUtf8();
     BoxLines lines = collector.finish();
     // Line by line: neither set has a state that runs across a line end.
@@ -213,37 +177,32 @@ BoxLines linesOf(const mailmime_data& body, const mailmime_content* content) {
     return lines;
   }
   std::string bytes;
-  decodeInPieces(encoded, body.dt_encoding, [&](std::string_view piece) { bytes += piece; });
+  decodeInPieces(encoded, part.encoding, [&](std::string_view piece) { bytes += piece; });
   std::optional<std::string> utf8 = utf8FromCharset(bytes, charset);
   if (!utf8) utf8 = utf8Mended(bytes);
   std::string().swap(bytes);
   return boxLinesOf(*utf8);
 }
 
-std::optional<BoxLines> plainTextIn(std::string_view given) {
-  std::size_t index = 0;
-  mailmime* parsed = nullptr;
-  if (mailmime_parse(given.data(), given.size(), &index, &parsed) != MAILIMF_NO_ERROR)
-    return std::nullopt;
-  std::unique_ptr<mailmime, MimeFree> mime(parsed);
-  const mailmime* text = firstPlainText(mime.get(), true);
-  if (text == nullptr || text->mm_data.mm_single == nullptr) return std::nullopt;
-  const mailmime_data& body = *text->mm_data.mm_single;
-  if (body.dt_type != MAILMIME_DATA_TEXT) return std::nullopt;
-  return linesOf(body, text->mm_content_type);
-}
-
 }  // namespace
 
+// The search of the parts. A part of a kind to quote is taken when its text
+// holds a line once the signature and the blank lines at its ends go; a
+// part inside a forwarded message only when no part outside one is so.
 std::optional<BoxLines> plainTextLines(std::string_view message) {
   useIcuForLibetpan();
-  // Most e-mails' text comes before their attachments: the parse is first
-  // given the message up to the end of the part that looks like the text,
-  // and the whole only when that part is not taken after all.
-  const MimeInput first = boundedForMimeParse(message, true);
-  if (std::optional<BoxLines> lines = plainTextIn(first.of(message))) return lines;
-  if (!first.ended) return std::nullopt;
-  return plainTextIn(boundedForMimeParse(message, false).of(message));
+  std::optional<BoxLines> forwarded;
+  std::optional<BoxLines> own;
+  walkParts(message, [&](const LeafPart& part) {
+    if (!isPlainTextType(part.content) || part.attachment) return false;
+    const bool inForward = part.forwardDepth > 0;
+    if (inForward && forwarded) return false;
+    BoxLines lines = linesOf(part);
+    if (lines.empty()) return false;
+    (inForward ? forwarded : own) = std::move(lines);
+    return !inForward;  // the walk goes no further than the message's own text
+  });
+  return own ? std::move(own) : std::move(forwarded);
 }
 
 BoxLines boxLinesOf(std::string_view text) {

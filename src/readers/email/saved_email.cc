@@ -9,8 +9,10 @@
 #include "readers/email/email_header.h"
 #include "readers/email/encoded_words.h"
 #include "readers/email/header_values.h"
+#include "readers/email/mbox_separator.h"
 #include "readers/email/plain_text.h"
 #include "readers/mail_date.h"
+#include "readers/second_message.h"
 #include "text/charsets.h"
 #include "text/utf8_text.h"
 
@@ -37,12 +39,33 @@ Text fieldText(std::string_view utf8, int columns) {
 }
 
 Text dateOf(const EmailHeader& h) {
-  if (!h.date) return Text();
+  if (!h.date) return mboxSeparatorDate(h.separatorLine).value_or(Text());
   if (std::optional<Text> field = mailDateField(*h.date)) return *field;
   return fieldText(utf8Mended(unfolded(*h.date)), dateColumns);
 }
 
-// The first mailbox's display name or address; nothing when the value is
+// The text of the comment that follows `at` after blanks, its quoted pairs
+// undone, or nothing.
+std::string commentAfter(std::string_view value, std::size_t at) {
+  at = value.find_first_not_of(" \t", at);
+  if (at == std::string_view::npos || value[at] != '(') return {};
+  std::string text;
+  int depth = 0;
+  for (std::size_t i = at; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c == '\\' && i + 1 < value.size()) {
+      text += value[++i];
+      continue;
+    }
+    if (c == '(' && depth++ == 0) continue;
+    if (c == ')' && --depth == 0) return text;
+    text += c;
+  }
+  return {};  // not closed
+}
+
+// The first mailbox's display name, or the comment after its address, or
+// its address; nothing when the value is
 // not a mailbox list. libetpan joins words that are no address into one
 // ("Margaret Okafor at example.org @ home" into
 // "MargaretOkaforatexample.org@home"): an address that does not stand in
@@ -67,8 +90,13 @@ std::optional<std::string> mailboxName(const std::string& value) {
   }
   if (mailbox->mb_addr_spec == nullptr) return std::nullopt;
   const std::string_view address(mailbox->mb_addr_spec);
-  if (address.find('@') == std::string_view::npos || value.find(address) == std::string::npos)
+  const std::size_t written = value.find(address);
+  if (address.find('@') == std::string_view::npos || written == std::string::npos)
     return std::nullopt;
+  // libetpan passes over the comment of the old form "ann@example.org (Ann
+  // Lee)", which names the author.
+  std::string name = decodedPhrase(commentAfter(value, written + address.size()));
+  if (name.find_first_not_of(' ') != std::string::npos) return name;
   return utf8Mended(mailbox->mb_addr_spec);
 }
 
@@ -88,9 +116,19 @@ Text subjectOf(const EmailHeader& h) {
 MessageReading readSavedEmail(std::string_view fileBytes) {
   const std::optional<EmailHeader> header = findEmailHeader(fileBytes);
   if (!header) return NotThisKind{};
-  if (header->afterMboxSeparator && holdsSecondMessage(header->message.substr(header->bodyStart)))
+  if (header->afterMboxSeparator &&
+      holdsSecondMessage(LfLines(header->message.substr(header->bodyStart)),
+                         [](std::size_t, std::string_view line) { return isMboxSeparator(line); }))
     return Circumstance::moreThanOneMessage;
-  std::optional<BoxLines> lines = plainTextLines(header->message);
+  // An mbox written without Content-Length escapes "From " lines as mboxrd
+  // does; one with it (mutt's) escapes nothing.
+  std::string unescaped;
+  std::string_view mime = header->message;
+  if (header->afterMboxSeparator && !header->hasContentLength && holdsMboxrdEscape(mime)) {
+    unescaped = withMboxrdEscapesUndone(mime);
+    mime = unescaped;
+  }
+  std::optional<BoxLines> lines = plainTextLines(mime);
   if (!lines) return Circumstance::noPlainText;
 
   Message message;

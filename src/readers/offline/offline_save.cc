@@ -15,6 +15,7 @@
 #include "readers/mail_date.h"
 #include "readers/offline/save_body.h"
 #include "readers/offline/save_header.h"
+#include "readers/second_message.h"
 #include "text/charsets.h"
 #include "text/line_splitting.h"
 #include "text/utf8_text.h"
@@ -114,12 +115,6 @@ MessageFields fieldsOf(std::span<const std::string_view> lines, std::size_t head
   return fields;
 }
 
-bool holdsSecondMessage(std::span<const std::string_view> lines, std::size_t bodyStart) {
-  for (std::size_t at = bodyStart + 1; at < lines.size(); ++at)
-    if (lines[at - 1].empty() && recordHeaderEnd(lines, at)) return true;
-  return false;
-}
-
 }  // namespace
 
 MessageReading readOfflineSave(std::string_view fileBytes) {
@@ -136,7 +131,11 @@ MessageReading readOfflineSave(std::string_view fileBytes) {
   if (!has("From") || !(has("Date") || has("Subj"))) return NotThisKind{};
 
   const std::size_t bodyStart = *headerEnd + 1;
-  if (holdsSecondMessage(lines, bodyStart)) return Circumstance::moreThanOneMessage;
+  // "Save all": a record header right after an empty line.
+  if (holdsSecondMessage(lines.subspan(bodyStart), [&](std::size_t at, std::string_view) {
+        return recordHeaderEnd(lines, bodyStart + at).has_value();
+      }))
+    return Circumstance::moreThanOneMessage;
 
   Message message;
   message.fields = fieldsOf(lines, *headerEnd);

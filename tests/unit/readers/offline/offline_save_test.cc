@@ -83,6 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
                         false},
         RecognitionCase{"EqualsOneLong", "=" + save({"   From: A", "   Date: x"}, {}), false},
         RecognitionCase{"EqualsLineAlone", equalsRule, false},
+        // The line rules drop a NUL: the rule is whole without it.
+        RecognitionCase{"NulInsideTheEqualsRule",
+                        std::string(36, '=') + std::string(1, '\0') +
+                            save({"   From: A", "   Date: x"}, {}).substr(36),
+                        true},
         RecognitionCase{"BlankLineFirst", "\n" + save({"   From: A", "   Date: x"}, {}), false},
         RecognitionCase{"ByteOrderMarkFirst", "\xEF\xBB\xBF" + save(qwkLabels, {}), true},
         RecognitionCase{"CrLfLines", save(qwkLabels, {"Hi."}, "\r\n"), true},
@@ -169,6 +174,15 @@ TEST(SaveFieldsAreCut, ByColumnsAndWithoutTheBlanksLeftAtTheCut) {
   EXPECT_EQ(message.fields.author, std::string(70, 'a'));
   EXPECT_EQ(message.fields.subject, std::string(66, 'X'));
   EXPECT_EQ(message.fields.date, std::string(54, 'd'));
+}
+
+// U+0345, a combining mark of no column, upper-cases to U+0399, a letter
+// of one: the subject cut before it is upper-cased is cut again after.
+TEST(SaveFieldsAreCut, AgainAfterUpperCasingWidensTheSubject) {
+  const std::string ypogegrammeni = "\xcd\x85";
+  const std::string subject = std::string(66, 'x') + ypogegrammeni + ypogegrammeni + "b";
+  const Message message = read(save({"   From: A", "   Subj: " + subject}, {}));
+  EXPECT_EQ(message.fields.subject, std::string(66, 'X') + "\xce\x99");
 }
 
 TEST(Latin1Saves, AreReadAsLatin1AndGivenInUtf8) {
