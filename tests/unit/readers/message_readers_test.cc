@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "file_bytes_of.h"
 #include "files/file_snapshot.h"
 #include "message_lines.h"
 
@@ -22,7 +23,7 @@ namespace {
 FileSnapshot fileOf(const std::string& bytes) {
   FileSnapshot file;
   file.path = "MSG.TXT";
-  file.bytes = std::make_shared<const FileBytes>(FileBytes::of(bytes));
+  file.bytes = std::make_shared<const FileBytes>(testing::fileBytesOf(bytes));
   file.size = static_cast<host::FileOffset>(bytes.size());
   return file;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "file_bytes_of.h"
 #include "files/file_bytes.h"
 #include "raises.h"
 
@@ -45,7 +46,7 @@ TEST(LineStore, HoldsMoreThanAHundredLines) {
 }
 
 TEST(LineStore, LinesInTheKeptBytesAreViewsOthersAreCopies) {
-  const FileBytes bytes = FileBytes::of("one\r\ntwo\r\n");
+  const FileBytes bytes = testing::fileBytesOf("one\r\ntwo\r\n");
   LineStore store;
   store.viewInto(bytes.view());
   store.add(bytes.view().substr(5, 3));
@@ -104,7 +105,7 @@ TEST(LineStore, EveryLineReadsBackAsStoredHoweverTheLinesLieInTheBytes) {
   };
   for (const LayoutCase& layout : cases) {
     SCOPED_TRACE(layout.name);
-    auto bytes = std::make_shared<const FileBytes>(FileBytes::of(text));
+    auto bytes = std::make_shared<const FileBytes>(testing::fileBytesOf(text));
     LineStore store;
     store.viewInto(bytes->view());
     store.reserve(layout.lines.size());
@@ -203,7 +204,7 @@ TEST(LineStore, LinesWithTheirLineEndsJoinWhereTheyFollowOn) {
   };
   for (const RunCase& c : cases) {
     SCOPED_TRACE(c.name);
-    auto bytes = std::make_shared<const FileBytes>(FileBytes::of(c.bytes));
+    auto bytes = std::make_shared<const FileBytes>(testing::fileBytesOf(c.bytes));
     LineStore store;
     store.viewInto(bytes->view());
     addLines(store, *bytes, c.lines);
