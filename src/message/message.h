@@ -17,6 +17,12 @@
 
 namespace kelvndr {
 
+// What the lines a reader keeps of a message may cost, each its length plus
+// a fixed overhead: past that, the reading raises 14 (the line store, and
+// the offline reader's own lines).
+inline constexpr std::size_t lineStoreBudget = std::size_t{64} << 20;
+inline constexpr std::size_t lineOverhead = 32;
+
 // The fields, in the encoding in which the quoted message is written: a
 // capture's own, or UTF-8 for a message of another kind.
 struct MessageFields {

@@ -2,8 +2,8 @@
 // file; every slot past the lines read gives the empty text. A line is a
 // view into the file's bytes, which the file's snapshot holds (quote mode
 // keeps it, or the rewrite it hands it to, while the store is used); only
-// a line that held a NUL is copied. What it holds is bounded (lineStoreBudget): past
-// that, storing raises 14.
+// a line that held a NUL is copied. What it holds is bounded
+// (lineStoreBudget, message/message.h): past that, storing raises 14.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +15,6 @@
 #include "message/message.h"
 
 namespace kelvndr {
-
-// Every line costs its length plus a fixed overhead against this budget.
-inline constexpr std::size_t lineStoreBudget = std::size_t{64} << 20;
-inline constexpr std::size_t lineOverhead = 32;
 
 class LineStore {
  public:

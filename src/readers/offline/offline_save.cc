@@ -11,7 +11,7 @@
 #include "base/text.h"
 #include "message/ascii.h"
 #include "message/field_text.h"
-#include "readers/capture/line_store.h"
+#include "message/message.h"
 #include "readers/mail_date.h"
 #include "readers/offline/save_body.h"
 #include "readers/offline/save_header.h"

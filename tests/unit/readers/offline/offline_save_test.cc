@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "message/message.h"
 #include "message_lines.h"
-#include "readers/capture/line_store.h"
 #include "readers/offline/save_body.h"
 
 namespace kelvndr {
