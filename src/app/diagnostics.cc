@@ -17,6 +17,7 @@ namespace {
 constexpr int stderrFd = 2;
 
 std::optional<Text> fileOfTheRun;
+Text journalLeft;
 int lockWaitOfTheRun = 0;
 bool waitingSaid = false;
 
@@ -51,6 +52,10 @@ constexpr CircumstanceCause circumstanceCauses[] = {
 Text circumstanceCause(Circumstance circumstance) {
   if (circumstance == Circumstance::lockNotHad)
     return "Waited " + secondsOf(lockWaitOfTheRun) + " s for another run";
+  if (circumstance == Circumstance::interruptedRewriteLeft) {
+    return "an interrupted rewrite left the old text in " +
+           quotedName(journalLeft, localeIsUtf8()) + "; remove it to go on";
+  }
   for (const auto& [known, cause] : circumstanceCauses)
     if (known == circumstance) return cause;
   return Text();
@@ -96,6 +101,36 @@ Text diagnosticLine(int number, int cause, Circumstance circumstance) {
 
 void writeDiagnostic(int number, int cause, Circumstance circumstance) {
   writeToStandardError(diagnosticLine(number, cause, circumstance));
+}
+
+// The file's name and the line, with its line feed, on standard error.
+void noticeAboutTheFile(const Text& said) noexcept {
+  try {
+    Text line = "kelvndr: ";
+    if (fileOfTheRun) line += shownFileName() + ": ";
+    writeToStandardError(line + said + "\n");
+  } catch (...) {
+    // A notice that cannot be made is not said.
+  }
+}
+
+void noticeRewriteUndone() noexcept {
+  noticeAboutTheFile("an interrupted rewrite was undone; the file is as it was before it");
+}
+
+void noticeJournalLeft(const char* journal) noexcept {
+  try {
+    journalLeft = journal;
+  } catch (...) {
+  }
+}
+
+void noticeOldTextKept(const char* journal, int cause) noexcept {
+  try {
+    noticeAboutTheFile("the old text could not be put back (" + Text(hostErrorText(cause)) +
+                       "); it is kept in " + quotedName(journal, localeIsUtf8()));
+  } catch (...) {
+  }
 }
 
 void noticeLockWait() noexcept {

@@ -3,6 +3,10 @@
 //   kelvndr: NAME: CAUSE (error N)        every failure with an error number
 //   kelvndr: CAUSE (error N)              one that is not about the file
 //   Waiting For NAME (Another Program Has It) a lock not had in half a second
+//   kelvndr: NAME: an interrupted rewrite was undone; the file is as it was
+//   before it                             a rewrite in place settled, and on
+//   kelvndr: NAME: the old text could not be put back (CAUSE); it is kept
+//   in JOURNAL                            a failing rewrite in place
 //
 // NAME is the file as the user typed it, blanks and all, quoted
 // (app/name_quoting.h); CAUSE is the condition where the failure's
@@ -29,6 +33,13 @@ Text diagnosticLine(int number, int cause, Circumstance circumstance);
 
 // Writes diagnosticLine to standard error; a failing write is lost.
 void writeDiagnostic(int number, int cause, Circumstance circumstance);
+
+// What the file layer calls of a rewrite journal (files/file_access.h's
+// JournalNotices): the lines above, and, for a journal left, its path for
+// the cause of the 75 that follows.
+void noticeRewriteUndone() noexcept;
+void noticeJournalLeft(const char* journal) noexcept;
+void noticeOldTextKept(const char* journal, int cause) noexcept;
 
 // What the file layer calls when a lock has not come within about half a
 // second: the waiting line, once in a run, when standard error is a

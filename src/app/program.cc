@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include <cstdlib>
+
 #include "app/diagnostics.h"
 #include "app/error_trap.h"
 #include "app/startup.h"
@@ -13,6 +15,17 @@ namespace kelvndr {
 
 namespace {
 
+// Where the journals of rewrites in place go that the file's folder does
+// not take: $XDG_STATE_HOME/kelvndr, by default ~/.local/state/kelvndr. A
+// path that is not absolute is not used (XDG's rule); with neither, none.
+Text journalStateFolder() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state != nullptr && state[0] == '/') return Text(state) + "/kelvndr";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return Text(home) + "/.local/state/kelvndr";
+  return Text();
+}
+
 // Once a lock wait is over, Ctrl-C and Ctrl-Z are keys again, and a
 // continue no longer says what was waited on.
 void lockWaitEnds() noexcept {
@@ -23,6 +36,11 @@ void lockWaitEnds() noexcept {
 }  // namespace
 
 void runKelvndr(int argc, const char* const* argv, int lockWaitMilliseconds) {
+  runKelvndr(argc, argv, lockWaitMilliseconds, host::realFileSystem());
+}
+
+void runKelvndr(int argc, const char* const* argv, int lockWaitMilliseconds,
+                host::FileSystem& fileSystem) {
   guardStandardDescriptors();
   const ConsoleInput input = startConsole();
   startKeyboard(input.isTerminal, input.utf8);
@@ -30,7 +48,10 @@ void runKelvndr(int argc, const char* const* argv, int lockWaitMilliseconds) {
   // While a lock is awaited the user can still end or stop the run with
   // the keys a shell's program takes, and hears why nothing happens.
   const LockWaitHooks lockWait{signalKeysAct, lockWaitEnds, noticeLockWait};
-  const FileAccess access{host::realFileSystem(), lockWaitMilliseconds, lockWait};
+  const JournalPlace journals{
+      .stateFolder = journalStateFolder(),
+      .notices = {noticeRewriteUndone, noticeJournalLeft, noticeOldTextKept}};
+  const FileAccess access{fileSystem, lockWaitMilliseconds, lockWait, journals};
   // The body takes one reference: std::function keeps a callable that small
   // in place, with no heap allocation.
   const struct {

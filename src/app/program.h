@@ -2,6 +2,8 @@
 // entry point (main) hands in.
 #pragma once
 
+#include "platform/host_files.h"
+
 namespace kelvndr {
 
 // Guards the standard descriptors, starts the console and the keyboard, makes
@@ -9,5 +11,9 @@ namespace kelvndr {
 // `lockWaitMilliseconds`, and runs the program under the error trap, which
 // ends the process.
 [[noreturn]] void runKelvndr(int argc, const char* const* argv, int lockWaitMilliseconds);
+// The same on the file system `files` (a test's build that stops itself at
+// a chosen call).
+[[noreturn]] void runKelvndr(int argc, const char* const* argv, int lockWaitMilliseconds,
+                             host::FileSystem& files);
 
 }  // namespace kelvndr

@@ -41,6 +41,8 @@ enum class Circumstance {
   consoleOutput,     // standard output failed, not the file
   lockNotHad,        // another run held the file for the whole wait
   changedMeanwhile,  // the file changed or went while the question was asked
+  // 75: the journal of an interrupted rewrite stays, the file written since
+  interruptedRewriteLeft,
   // Why a file is not a message to quote (65):
   moreThanOneMessage,  // a mailbox or a save holding a second message
   noPlainText,         // an e-mail without a plain-text part to quote

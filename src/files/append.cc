@@ -21,6 +21,7 @@
 #include <string>
 
 #include "files/file_errors.h"
+#include "files/rewrite_journal.h"
 
 namespace kelvndr {
 
@@ -75,9 +76,13 @@ Append::Append(const FileAccess& access, const GivenName& name)
 
 Append::Append(const FileAccess& access, Text path, const FileCheck& check)
     : access_(access), path_(std::move(path)) {
-  for (int attempt = 0;; ++attempt) {
-    if (openOrCreate(check)) break;
-    if (attempt + 1 == openAttempts) raiseOpenRefusal(EACCES, Opening::appending);
+  openAtAnyAttempt(check);
+  // An interrupted rewrite is settled before the file is looked at, on a
+  // descriptor of its own: this one is let go first.
+  if (!created_ && journalMayBeThere(access_, path_, file_.status)) {
+    file_ = LockedFile{};
+    recoverInterruptedRewrite(access_, path_);
+    openAtAnyAttempt(check);
   }
   // Another run may have appended to a file this one made, before this one
   // had the lock: only a file still empty is removed by putting it back.
@@ -94,6 +99,13 @@ Append::Append(const FileAccess& access, Text path, const FileCheck& check)
     cleanup_.armToPutBack(file_.fd.get(), saved_, savedCount_, writePosition_, oldSize_);
   }
   underWay_ = true;
+}
+
+void Append::openAtAnyAttempt(const FileCheck& check) {
+  for (int attempt = 0;; ++attempt) {
+    if (openOrCreate(check)) return;
+    if (attempt + 1 == openAttempts) raiseOpenRefusal(EACCES, Opening::appending);
+  }
 }
 
 // Opens the file there, or creates it; true once it is locked.

@@ -11,7 +11,9 @@
 //      under an exclusive lock, or creates it when it is not there (runs
 //      that create the same file at once take turns: one makes it, the
 //      others open what it made), finds the line ends and the write
-//      position, and keeps the old bytes from there to the end.
+//      position, and keeps the old bytes from there to the end. Where a
+//      rewrite journal of the file is found (rewrite_journal.h), the
+//      interrupted rewrite is settled first.
 //   2. write() the bytes, as often as needed; they go out in blocks.
 //   3. commit(): the last bytes go out and the file is synced.
 //   At any point before the commit, rollback() puts the old bytes back, cuts
@@ -23,7 +25,9 @@
 //
 // Errors
 //   Opening raises the number of an opening for appending (a file not had
-//   in 8 tries: 75; the lock not had in time: 70), or of a transfer when
+//   in 8 tries: 75; the lock not had in time: 70; the journal of an
+//   interrupted rewrite left, for a file written since: 75), or of a
+//   transfer when
 //   the file cannot be read. write() and commit() raise the number of a
 //   transfer (61 a full disk, 57 a device fault, ...) after rolling back.
 #pragma once
@@ -73,6 +77,7 @@ class Append final : private ChangeUnderWay {
   const host::FileStatus& status() const { return file_.status; }
 
  private:
+  void openAtAnyAttempt(const FileCheck& check);
   bool openOrCreate(const FileCheck& check);
   void findWritePosition();
   void writeAcrossBlocks(std::string_view bytes);

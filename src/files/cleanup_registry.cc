@@ -24,30 +24,38 @@ void CleanupEntry::undoWithRawCalls() const noexcept {
     case removeName:
       host::removeFileNow(path_);
       return;
-    case putBack:
-      host::writeAtNow(fd_, bytes_, count_, at_);
-      host::truncateNow(fd_, size_);
-      host::syncNow(fd_);
+    case putBack: {
+      // The journal goes only once the old bytes are back and synced.
+      int failed = count_ > 0 ? host::writeAtNow(fd_, bytes_, count_, at_) : 0;
+      failed |= host::truncateNow(fd_, size_);
+      failed |= host::syncNow(fd_);
+      if (failed == 0 && journal_ != nullptr) host::removeAndSyncNow(journal_, journalFolder_);
       return;
+    }
     default:
       return;
   }
 }
 
-void CleanupEntry::undo(host::FileSystem& fs) noexcept {
+int CleanupEntry::undo(host::FileSystem& fs) noexcept {
+  int failed = 0;
+  const auto step = [&failed](int error) {
+    if (failed == 0) failed = error;
+  };
   switch (undo_) {
     case removeName:
       (void)fs.removeFile(path_);
       break;
     case putBack:
-      if (count_ > 0) (void)fs.writeAt(fd_, bytes_, count_, at_);
-      (void)fs.cutTo(fd_, size_);
-      (void)fs.syncFile(fd_);
+      if (count_ > 0) step(fs.writeAt(fd_, bytes_, count_, at_));
+      step(fs.cutTo(fd_, size_));
+      step(fs.syncFile(fd_));
       break;
     default:
       break;
   }
   disarm();
+  return failed;
 }
 
 void CleanupEntry::armToRemove(const char* path) {
@@ -58,8 +66,11 @@ void CleanupEntry::armToRemove(const char* path) {
 }
 
 void CleanupEntry::armToPutBack(int fd, const void* bytes, std::size_t count, host::FileOffset at,
-                                host::FileOffset size) {
+                                host::FileOffset size, const char* journal,
+                                const char* journalFolder) {
   disarm();
+  journal_ = journal;
+  journalFolder_ = journalFolder;
   fd_ = fd;
   bytes_ = bytes;
   count_ = count;

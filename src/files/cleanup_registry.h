@@ -15,7 +15,9 @@
 //     signal handlers (platform/signals.h) run. It is async-signal-safe:
 //     it undoes each entry with the host's raw calls, as the entry says
 //     (remove a name; or write saved bytes back, cut the file to its old
-//     size and sync it), and touches nothing else.
+//     size and sync it, then remove its journal), and touches nothing
+//     else. A second signal that kills the run meanwhile leaves the
+//     journal for the next run.
 #pragma once
 
 #include <atomic>
@@ -49,14 +51,20 @@ class CleanupEntry {
   void armToRemove(const char* path);
   // Arms the entry: on a fatal signal the `count` bytes at `bytes` are
   // written back at `at` in the file open as `fd`, and the file is cut to
-  // `size` bytes. The bytes must stay while the entry is armed.
+  // `size` bytes and synced; then, where every step held, the journal
+  // `journal` (rewrite_journal.h), if one is given, is removed and its
+  // folder `journalFolder` synced. The bytes and the paths must stay while
+  // the entry is armed.
   void armToPutBack(int fd, const void* bytes, std::size_t count, host::FileOffset at,
-                    host::FileOffset size);
+                    host::FileOffset size, const char* journal = nullptr,
+                    const char* journalFolder = nullptr);
   // Takes the entry off the list: nothing is undone for it any more.
   void disarm() noexcept;
   // Undoes what the entry is armed for through `fs`, then disarms it;
-  // nothing when it is not armed. Failures are ignored.
-  void undo(host::FileSystem& fs) noexcept;
+  // nothing when it is not armed. The journal is left to its owner. 0, or
+  // the errno of the first step of a put-back that failed; the steps after
+  // it are still tried.
+  int undo(host::FileSystem& fs) noexcept;
   bool armed() const { return undo_ != nothing; }
 
  private:
@@ -75,6 +83,8 @@ class CleanupEntry {
   std::size_t count_ = 0;
   host::FileOffset at_ = 0;
   host::FileOffset size_ = 0;
+  const char* journal_ = nullptr;
+  const char* journalFolder_ = nullptr;
   std::atomic<CleanupEntry*> next_{nullptr};
 };
 

@@ -66,12 +66,25 @@ class LockWait {
   long long start_ = 0;
 };
 
+// The flock lock that other runs see, then the record lock that programs
+// locking by fcntl or lockf see, both without waiting. When the second is
+// refused the first is let go: holding one while waiting for the other
+// deadlocks against a program that takes them in the other order. A file
+// system without record locks keeps the flock lock alone.
+int tryBothLocks(host::FileSystem& fs, int fd, host::LockKind kind) {
+  if (const int error = fs.tryLock(fd, kind); error != 0) return error;
+  const int error = fs.tryRecordLock(fd, kind);
+  if (error == 0 || error == ENOLCK || error == EOPNOTSUPP || error == EINVAL) return 0;
+  (void)fs.unlock(fd);
+  return error;
+}
+
 // Takes the lock, waiting while `wait` is not over. None when the file
 // system has no locks: the file is then used without one.
 Lock lockWithin(const FileAccess& access, int fd, host::LockKind kind, LockWait& wait) {
   int pause = firstPause;
   for (bool waited = false;; waited = true) {
-    const int error = access.fileSystem.tryLock(fd, kind);
+    const int error = tryBothLocks(access.fileSystem, fd, kind);
     if (error == 0) return waited ? Lock::hadAfterWaiting : Lock::hadAtOnce;
     if (error == ENOLCK || error == EOPNOTSUPP) return Lock::none;
     if (error != EWOULDBLOCK) raiseTransferFailure(error);

@@ -1,5 +1,12 @@
-// Runs that change a file take turns: advisory locks (flock) on the open
-// file. A lock ends with the process, so a killed run leaves none behind.
+// Runs that change a file take turns: advisory locks on the open file, each
+// both an flock lock (which other runs take) and an open-file-description
+// record lock (F_OFD_SETLK, which conflicts with the fcntl and lockf locks
+// of other programs: delivery agents, Python, Samba), taken together on one
+// descriptor without waiting, the first let go when the second is refused,
+// and tried again within the wait. A file system without record locks keeps
+// the flock lock alone. The same file is never locked on two descriptors of
+// one run: a record lock on the second would conflict with the first. A
+// lock ends with the process, so a killed run leaves none behind.
 //
 // A lock is on the file the name names when it is opened. A rewrite renames
 // a new file over the name while it holds the lock on the old one, so once

@@ -5,6 +5,7 @@
 
 #include "files/file_errors.h"
 #include "files/output_block.h"
+#include "files/rewrite_journal.h"
 
 namespace kelvndr {
 
@@ -16,6 +17,17 @@ using E = ErrorNumber;
 
 FileReading::FileReading(const FileAccess& access, Text path, const FileCheck& check)
     : access_(access), path_(std::move(path)) {
+  open(check);
+  // An interrupted rewrite is settled before the file is read, on a
+  // descriptor of its own: this one is let go first.
+  if (journalMayBeThere(access_, path_, file_.status)) {
+    file_ = LockedFile{};
+    recoverInterruptedRewrite(access_, path_);
+    open(check);
+  }
+}
+
+void FileReading::open(const FileCheck& check) {
   std::optional<LockedFile> file = openLockedIfThere(
       access_, path_, host::Access::readOnly, host::LockKind::shared, Opening::reading, check);
   if (!file) raiseOpenRefusal(ENOENT, Opening::reading);

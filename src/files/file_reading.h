@@ -3,7 +3,9 @@
 //
 // Calling sequence
 //   1. Make the FileReading on a host path (links followed): it opens the
-//      file and takes the shared lock.
+//      file and takes the shared lock. Where a rewrite journal of the file
+//      is found (rewrite_journal.h), the interrupted rewrite is settled
+//      first, under the file's exclusive lock.
 //   2. takeSnapshot(): every byte is read (a file larger than the most that
 //      is read, as far as that and one byte more), and the file and its
 //      lock are let go. The snapshot is what the lines come from, and what
@@ -12,7 +14,8 @@
 // Errors
 //   Opening raises the number of an opening for reading (53 when the file
 //   is not there; 75 a directory; 68 anything else that is no regular file;
-//   70 the lock not had in time), or of a name's checks and lookup
+//   70 the lock not had in time; 75 the journal of an interrupted rewrite
+//   left, for a file written since), or of a name's checks and lookup
 //   (file_names.h); reading raises the number of a transfer.
 #pragma once
 
@@ -38,6 +41,8 @@ class FileReading {
   FileSnapshot takeSnapshot();
 
  private:
+  void open(const FileCheck& check);
+
   FileAccess access_;
   Text path_;
   LockedFile file_;

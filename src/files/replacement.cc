@@ -3,7 +3,8 @@
 //   made, unnamed: UNNAMED   the new file has no name; nothing is armed
 //   made, named:   NAMED     the new file has its hidden name; the entry is
 //                            armed to remove it (armed before the creation)
-//   made, in place: IN PLACE the entry is armed to put the old bytes back
+//   made, in place: IN PLACE the new bytes are kept in memory; nothing is
+//                            armed
 //   (a failure while it is made: what was made undone, raised; in a
 //   rewrite of a file read whole, a file of several links, the directory
 //   refusing a new file, or the new file refused what the old one carries:
@@ -13,15 +14,20 @@
 //   UNNAMED --commit--> sync; armed to remove the hidden name; named;
 //                        renamed over the target --------------> DONE
 //   NAMED --commit--> sync; renamed over the target -------------> DONE
-//   IN PLACE --commit--> cut to the new length; sync ------------> DONE
+//   IN PLACE --commit--> the journal made (75 where it cannot be: as a
+//                        rollback); armed to put the old bytes back and
+//                        remove it; written; sync; cut to the new
+//                        length; sync; disarmed; the journal removed -> DONE
 //     (on the way to DONE the entry is disarmed; after a rename the
 //     directory is synced)
 //   any --rollback, or a failing verb--> the hidden name removed, or the
-//     old bytes written back, cut to the old length, synced ------> DONE
+//     old bytes written back, cut to the old length, synced, the journal
+//     removed (kept, and said, where they could not be put back) --> DONE
 //   DONE --rollback--> DONE (nothing held, nothing done)
 //
 // Until the rename the old file is untouched; the rename takes the old
-// name in one step. In place, the old bytes are in memory throughout.
+// name in one step. In place, the old bytes are in memory throughout, and
+// on disk in the journal before the first of them is overwritten.
 #include "files/replacement.h"
 
 #include <algorithm>
@@ -227,10 +233,9 @@ int Replacement::takeHiddenName() {
 
 void Replacement::startInPlace() {
   way_ = Way::inPlace;
-  // Armed before the first byte goes over the old ones.
-  const std::size_t size = bytesRead_->size();
-  cleanup_.armToPutBack(old_->fd.get(), bytesRead_->data(), size, 0,
-                        static_cast<host::FileOffset>(size));
+  // Nothing goes over the old bytes before the commit: the journal needs
+  // the new bytes first.
+  newInPlace_.reserve(bytesRead_->size() + rewriteHeadRoom);
 }
 
 void Replacement::writeAcrossBlocks(std::string_view bytes) {
@@ -246,6 +251,10 @@ void Replacement::sendBlock() {
 // Every byte goes to the file being written through here, whichever way
 // the replacement is made.
 void Replacement::sendAtBlockPosition(const char* bytes, std::size_t count) {
+  if (way_ == Way::inPlace) {
+    newInPlace_.append(bytes, count);
+    return;
+  }
   const int error = access_.fileSystem.writeAt(writtenFd(), bytes, count, block_.position());
   if (error != 0) failTransfer(error);
 }
@@ -299,11 +308,7 @@ void Replacement::commit() {
   sendBlock();
   host::FileSystem& fs = access_.fileSystem;
   if (way_ == Way::inPlace) {
-    int error = fs.cutTo(writtenFd(), block_.position());
-    if (error == 0) error = fs.syncFile(writtenFd());
-    if (error != 0) failTransfer(error);
-    cleanup_.disarm();
-    letGo();
+    commitInPlace();
     return;
   }
   if (const int error = fs.syncFile(file_.get()); error != 0) failTransfer(error);
@@ -320,14 +325,56 @@ void Replacement::commit() {
   letGo();
 }
 
+// The journal on disk, then the file written, synced, cut and synced; the
+// journal removed before the lock is let go.
+void Replacement::commitInPlace() {
+  host::FileSystem& fs = access_.fileSystem;
+  const int fd = writtenFd();
+  if (const int error = journal_.make(access_, target_, *old_, bytesRead_->view(), newInPlace_);
+      error != 0) {
+    rollback();
+    raiseError(E::pathFileAccessError, error);
+  }
+  // Armed before the first byte goes over the old ones.
+  const std::size_t size = bytesRead_->size();
+  cleanup_.armToPutBack(fd, bytesRead_->data(), size, 0, static_cast<host::FileOffset>(size),
+                        journal_.path().c_str(), journal_.folder().c_str());
+  for (std::size_t at = 0; at < newInPlace_.size(); at += fileBlockSize) {
+    const std::size_t count = std::min(fileBlockSize, newInPlace_.size() - at);
+    const int error =
+        fs.writeAt(fd, newInPlace_.data() + at, count, static_cast<host::FileOffset>(at));
+    if (error != 0) failTransfer(error);
+  }
+  // Synced before the cut: the bytes past the new length are in no journal.
+  int error = fs.syncFile(fd);
+  if (error == 0) error = fs.cutTo(fd, block_.position());
+  if (error == 0) error = fs.syncFile(fd);
+  if (error != 0) failTransfer(error);
+  cleanup_.disarm();
+  journal_.remove();
+  letGo();
+}
+
 void Replacement::rollback() noexcept {
-  // What cannot be undone now is nothing more this run can do about.
-  cleanup_.undo(access_.fileSystem);
+  // What cannot be undone now is nothing more this run can do about,
+  // except to keep the journal of old bytes not put back.
+  const bool puttingBack = way_ == Way::inPlace && cleanup_.armed();
+  const int error = cleanup_.undo(access_.fileSystem);
+  if (journal_.made()) {
+    if (puttingBack && error != 0) {
+      if (access_.journals.notices.keptThere != nullptr) {
+        access_.journals.notices.keptThere(journal_.path().c_str(), error);
+      }
+      journal_.keep();
+    } else {
+      journal_.remove();
+    }
+  }
   letGo();
 }
 
 void Replacement::dropNewFile() noexcept {
-  cleanup_.undo(access_.fileSystem);
+  (void)cleanup_.undo(access_.fileSystem);
   file_.close();
 }
 

@@ -14,12 +14,19 @@
 //     EPERM), as in a mail spool the user may not write to; the new file
 //     cannot be given the old file's owner and group, its access ACL or an
 //     extended attribute; the old file has more than one hard link, whose
-//     names are all to show the new bytes. The old file, held open for
-//     writing, is written from its start, cut to the new length and synced;
-//     the old bytes are in the snapshot, and a failure writes them back.
-//     Owner, mode, ACL, attributes, inode and hard links stay. A rewrite
-//     that needs this way but whose old bytes were not all read is refused
-//     (75) with nothing changed.
+//     names are all to show the new bytes. The new bytes are kept in memory
+//     until the commit, which first makes the journal of the old bytes and
+//     the new (rewrite_journal.h: on disk, synced, before the first old
+//     byte is overwritten; 75 with nothing changed where none can be made);
+//     then the old file, held open for writing, is written from its start,
+//     synced, cut to the new length and synced, and the journal removed,
+//     all before the lock is let go. A failure writes the old bytes back
+//     from the snapshot, syncs them, then removes the journal; where they
+//     cannot be put back, the journal stays and says where the old text is
+//     (JournalNotices::keptThere). A run killed meanwhile leaves the
+//     journal, which the next run settles. Owner, mode, ACL, attributes,
+//     inode and hard links stay. A rewrite that needs this way but whose
+//     old bytes were not all read is refused (75) with nothing changed.
 // A hidden name is ".NAME.kelvndr-" and six characters that no other live
 // run makes.
 //
@@ -67,6 +74,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/vocabulary.h"
@@ -75,6 +83,7 @@
 #include "files/file_locks.h"
 #include "files/file_snapshot.h"
 #include "files/output_block.h"
+#include "files/rewrite_journal.h"
 #include "platform/descriptor.h"
 
 namespace kelvndr {
@@ -137,6 +146,7 @@ class Replacement final : private ChangeUnderWay {
   bool alreadyAsTheOld(int error);
   int takeHiddenName();
   void startInPlace();
+  void commitInPlace();
   void dropNewFile() noexcept;
   void writeAcrossBlocks(std::string_view bytes);
   void sendBlock();
@@ -168,6 +178,10 @@ class Replacement final : private ChangeUnderWay {
   // How far that run may grow, while it is not empty, before a block is
   // due: within the block and the snapshot's bytes.
   const char* joinLimit_ = nullptr;
+  // In place: the new bytes, kept until the commit, which first writes the
+  // journal of the old ones and the new.
+  std::string newInPlace_;
+  RewriteJournal journal_;
   CleanupEntry cleanup_{*this};
   bool underWay_ = true;
 };

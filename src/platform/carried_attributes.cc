@@ -37,11 +37,10 @@ constexpr const char* neverCopied[] = {
 // the number.
 struct FirstFailure {
   error_context context{&note, nullptr, nullptr};
-  int error = 0;
+  FirstCause cause;
 
   static void note(error_context* context, const char* /*format*/, ...) {
-    auto* self = reinterpret_cast<FirstFailure*>(context);
-    if (self->error == 0) self->error = errno != 0 ? errno : EIO;
+    reinterpret_cast<FirstFailure*>(context)->cause.note(errno);
   }
   // What a call that gave `returned` failed with: the first cause told, or
   // for a failure not told (libacl's permission bits, where the ACL falls
@@ -49,7 +48,7 @@ struct FirstFailure {
   int result(int returned) const {
     const int left = errno;
     if (returned == 0) return 0;
-    if (error != 0) return error;
+    if (cause.first() != 0) return cause.first();
     return left != 0 ? left : EIO;
   }
 };

@@ -5,7 +5,23 @@
 // that failed.
 #pragma once
 
+#include <cerrno>
+
 namespace kelvndr::host {
+
+// The first cause among the failures a library tells of one by one (one
+// attribute after another): a later failure, for another reason, never
+// hides it. A cause of 0 counts as EIO.
+class FirstCause {
+ public:
+  void note(int cause) {
+    if (first_ == 0) first_ = cause != 0 ? cause : EIO;
+  }
+  int first() const { return first_; }
+
+ private:
+  int first_ = 0;
+};
 
 // Gives the file open as `to` the access ACL of the one open as `from`,
 // and with it the permission bits it holds (libacl's perm_copy_fd). Where

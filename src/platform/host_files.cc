@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -133,6 +134,23 @@ class RealFileSystem final : public FileSystem {
     return 0;
   }
 
+  int identityOf(int fd, FileIdentity& identity) override {
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0) return failure();
+    // The id is two ints; either order makes one number.
+    unsigned int halves[2];
+    static_assert(sizeof halves == sizeof fs.f_fsid);
+    std::memcpy(halves, &fs.f_fsid, sizeof halves);
+    identity.fileSystem = (static_cast<unsigned long long>(halves[0]) << 32) | halves[1];
+    struct statx sx {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &sx) != 0) return failure();
+    identity.inode = sx.stx_ino;
+    identity.hasBirth = (sx.stx_mask & STATX_BTIME) != 0;
+    identity.birthSeconds = identity.hasBirth ? sx.stx_btime.tv_sec : 0;
+    identity.birthNanoseconds = identity.hasBirth ? sx.stx_btime.tv_nsec : 0;
+    return 0;
+  }
+
   int entryStatus(const char* path, FileStatus& status) override {
     struct stat st {};
     if (::lstat(path, &st) != 0) return failure();
@@ -192,6 +210,14 @@ class RealFileSystem final : public FileSystem {
     return ::fchmod(fd, ordinaryFileMode & ~mask) != 0 ? failure() : 0;
   }
 
+  int givePermissions(int fd, PermissionBits permissions) override {
+    return ::fchmod(fd, permissions) != 0 ? failure() : 0;
+  }
+
+  int makeDirectory(const char* path, PermissionBits permissions) override {
+    return ::mkdir(path, permissions) != 0 ? failure() : 0;
+  }
+
   int copyOwnerAndPermissions(int fd, const FileStatus& like) override {
     // Owner first: changing it may clear the setuid and setgid bits. A new
     // file has none of its own, so without them the bits need no call.
@@ -223,6 +249,19 @@ class RealFileSystem final : public FileSystem {
   int tryLock(int fd, LockKind kind) override {
     const int operation = (kind == LockKind::shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
     return retried([&] { return ::flock(fd, operation); });
+  }
+
+  int tryRecordLock(int fd, LockKind kind) override {
+    struct flock lock {};
+    lock.l_type = kind == LockKind::shared ? F_RDLCK : F_WRLCK;
+    lock.l_whence = SEEK_SET;  // l_start and l_len 0: the whole file, as it grows too
+    const int error = retried([&] { return ::fcntl(fd, F_OFD_SETLK, &lock); });
+    // A conflicting lock gives EAGAIN or EACCES, as POSIX allows either.
+    return error == EACCES || error == EAGAIN ? EWOULDBLOCK : error;
+  }
+
+  int unlock(int fd) override {
+    return retried([&] { return ::flock(fd, LOCK_UN); });
   }
 
   int findEntryIgnoringCase(const std::string& directory, const std::string& name,
@@ -261,20 +300,32 @@ unsigned long processNumber() {
   return static_cast<unsigned long>(::getpid());
 }
 
+UserId effectiveUserId() {
+  return ::geteuid();
+}
+
 void removeFileNow(const char* path) {
   ::unlink(path);
 }
 
-void writeAtNow(int fd, const void* bytes, std::size_t size, FileOffset position) {
-  (void)writeAllAt(fd, bytes, size, position);
+int writeAtNow(int fd, const void* bytes, std::size_t size, FileOffset position) {
+  return writeAllAt(fd, bytes, size, position);
 }
 
-void truncateNow(int fd, FileOffset size) {
-  ::ftruncate(fd, size);
+int truncateNow(int fd, FileOffset size) {
+  return ::ftruncate(fd, size) != 0 ? failure() : 0;
 }
 
-void syncNow(int fd) {
+int syncNow(int fd) {
+  return ::fsync(fd) != 0 ? failure() : 0;
+}
+
+void removeAndSyncNow(const char* path, const char* directory) {
+  if (::unlink(path) != 0) return;
+  const int fd = ::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
   ::fsync(fd);
+  ::close(fd);
 }
 
 }  // namespace kelvndr::host

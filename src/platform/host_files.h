@@ -41,6 +41,23 @@ inline bool sameFile(const FileStatus& a, const FileStatus& b) {
   return a.device == b.device && a.inode == b.inode;
 }
 
+// What tells one file from every other for longer than a device number
+// does (one that is given again after a reboot or to another disk): the
+// file system's id (statfs's f_fsid), the inode and, where the host gives
+// one (statx), the birth time.
+struct FileIdentity {
+  unsigned long long fileSystem = 0;
+  InodeNumber inode = 0;
+  bool hasBirth = false;
+  long long birthSeconds = 0;
+  long birthNanoseconds = 0;
+};
+
+inline bool operator==(const FileIdentity& a, const FileIdentity& b) {
+  return a.fileSystem == b.fileSystem && a.inode == b.inode && a.hasBirth == b.hasBirth &&
+         a.birthSeconds == b.birthSeconds && a.birthNanoseconds == b.birthNanoseconds;
+}
+
 enum class Access { readOnly, writeOnly, readWrite };
 enum class LockKind { shared, exclusive };
 
@@ -64,6 +81,8 @@ class FileSystem {
   virtual int giveName(int fd, const char* path) = 0;
 
   virtual int statusOf(int fd, FileStatus& status) = 0;
+  // The open file's lasting identity.
+  virtual int identityOf(int fd, FileIdentity& identity) = 0;
   // Of the entry itself: a symbolic link is not followed.
   virtual int entryStatus(const char* path, FileStatus& status) = 0;
   // Of what the path leads to: symbolic links are followed.
@@ -97,6 +116,11 @@ class FileSystem {
   virtual int copyAttributes(int from, int to) = 0;
   // Gives the file the permission bits of an ordinary new file.
   virtual int giveOrdinaryPermissions(int fd) = 0;
+  // Gives the file these permission bits.
+  virtual int givePermissions(int fd, PermissionBits permissions) = 0;
+  // Makes a directory with these permission bits (less the umask); EEXIST
+  // when the name is taken.
+  virtual int makeDirectory(const char* path, PermissionBits permissions) = 0;
 
   virtual int renameOver(const char* from, const char* to) = 0;
   // Removes the name (a file, never a directory).
@@ -107,6 +131,14 @@ class FileSystem {
   // An advisory lock on the open file, without waiting: EWOULDBLOCK when
   // another holds a conflicting one. It ends when the file is closed.
   virtual int tryLock(int fd, LockKind kind) = 0;
+  // The same as an open-file-description record lock on the whole file
+  // (F_OFD_SETLK), which the classic fcntl and lockf locks of other
+  // programs see: EWOULDBLOCK when one of theirs conflicts, ENOLCK or
+  // EOPNOTSUPP where the file system has none. It ends when the file is
+  // closed.
+  virtual int tryRecordLock(int fd, LockKind kind) = 0;
+  // Lets go of the tryLock lock on the open file.
+  virtual int unlock(int fd) = 0;
 
   // Finds `name` among the entries of `directory` ("" is the current one)
   // when ASCII letters are compared without regard to case; of several such
@@ -122,13 +154,19 @@ FileSystem& realFileSystem();
 
 // The number of this process, for names no other live process makes.
 unsigned long processNumber();
+// The user the process acts as, who must own the folder of its journals.
+UserId effectiveUserId();
 
 // Async-signal-safe forms for the clean-up that runs on a fatal signal,
 // which may not go through the interface. Failures are ignored: there is
 // nothing left to do about them.
+// Each but the first gives 0 or the errno, for a clean-up that goes on only
+// while every step has held.
 void removeFileNow(const char* path);
-void writeAtNow(int fd, const void* bytes, std::size_t size, FileOffset position);
-void truncateNow(int fd, FileOffset size);
-void syncNow(int fd);
+int writeAtNow(int fd, const void* bytes, std::size_t size, FileOffset position);
+int truncateNow(int fd, FileOffset size);
+int syncNow(int fd);
+// Removes the name and syncs the directory that held it.
+void removeAndSyncNow(const char* path, const char* directory);
 
 }  // namespace kelvndr::host

@@ -15,6 +15,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -343,6 +344,36 @@ TEST(FatFileSystem, AQuoteAndAStampSucceedWhereNoOwnerOrModeCanBeGiven) {
   ASSERT_EQ(stamped.compare(0, quoted.size(), quoted), 0);
   EXPECT_EQ(stampedNames(stamped.substr(quoted.size()), "\r\n"), std::vector<std::string>{"ME"});
   EXPECT_EQ(entriesOf(folder), std::vector<std::string>{"MESSAGE.TXT"});
+}
+
+// An attribute only root may set (security.*), on a message its owner, who
+// is not root, quotes in a folder of theirs: a new file could not be given
+// it, so the file itself is rewritten and keeps it, its inode too.
+TEST(AttributeOnlyRootSets, StaysOnAFileItsOwnerRewrites) {
+  if (!isRoot()) GTEST_SKIP() << "needs root to set a security attribute and run as another user";
+  TempDir top;
+  chmod(top.path().c_str(), 0755);
+  const std::string folder = top.file("msgs");
+  mkdir(folder.c_str(), 0755);
+  chown(folder.c_str(), nobody, nobody);
+  const std::string path = folder + "/MSG.TXT";
+  const std::string old = message(30, 50);
+  writeFile(path, old);
+  chown(path.c_str(), nobody, nobody);
+  if (setxattr(path.c_str(), "security.kelvndr-test", "kept", 4, 0) != 0) {
+    GTEST_SKIP() << "the file system takes no security attribute: " << std::strerror(errno);
+  }
+  const ino_t inode = statusOf(path).st_ino;
+  const ProgramRun run = runKelvndr({.args = {"MSG.TXT"},
+                                     .input = "\r",
+                                     .directory = folder,
+                                     .userId = static_cast<int>(nobody),
+                                     .program = programCopyIn(top.path())});
+  EXPECT_EQ(run.exitStatus, 0) << run.output << run.errors;
+  EXPECT_EQ(readFile(path), quotedForm(old));
+  EXPECT_EQ(statusOf(path).st_ino, inode);
+  EXPECT_EQ(attributeOf(path, "security.kelvndr-test"), std::optional<std::string>("kept"));
+  EXPECT_EQ(entriesOf(folder), std::vector<std::string>{"MSG.TXT"});
 }
 
 }  // namespace

@@ -102,6 +102,35 @@ TEST_F(QuestionKeys, CtrlZPutsTheTerminalBackWhileStopped) {
   expectUnchanged();
 }
 
+// Both typed while the message is read (the run holds itself there:
+// support/stopping_main.cc): Ctrl-C wins, and ends the run at the question
+// by SIGINT with the file left alone.
+TEST_F(QuestionKeys, CtrlZAndCtrlCTypedWhileTheMessageIsReadEndTheRun) {
+  PtySession session(
+      KELVNDR_ENDING_BINARY,
+      {.args = {"A.MSG"}, .directory = dir.path(), .extraEnv = {"KELVNDR_END_AT=readAt 1 STOP"}});
+  ASSERT_TRUE(session.waitUntilStopped(true));
+  session.type("\x1a\x03");
+  session.sendSignal(SIGCONT);
+  EXPECT_EQ(session.waitForExit(), 128 + SIGINT) << session.output();
+  expectUnchanged();
+  EXPECT_TRUE(sameSettings(session.settings(), session.settingsAtStart()));
+}
+
+// Over a slow link a cursor key's bytes come apart: 5 ms between its Esc
+// and the rest is one key still, which answers nothing; Enter then does.
+TEST_F(QuestionKeys, ACursorKeyWhoseBytesComeApartIsNoEsc) {
+  PtySession session(program, {.args = {"A.MSG"}, .directory = dir.path()});
+  ASSERT_TRUE(session.waitForOutput(question)) << session.output();
+  session.type("\x1b");
+  usleep(5000);
+  session.type("[A");
+  session.type("\r");
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_NE(readFile(dir.file("A.MSG")), sampleMessage()) << session.output();
+  EXPECT_NE(session.output().find("Writing Message Information "), std::string::npos);
+}
+
 TEST_F(QuestionKeys, FromRedirectedInputCtrlCAndCtrlZAreOrdinaryKeys) {
   const ProgramRun ignored =
       runKelvndr({.args = {"A.MSG"}, .input = "\x03\x1a", .directory = dir.path()});

@@ -41,6 +41,11 @@ enum class Call {
   giveName,
   copyAccessList,
   copyAttributes,
+  identityOf,
+  givePermissions,
+  makeDirectory,
+  tryRecordLock,
+  unlock,
 };
 
 class FailingFileSystem final : public host::FileSystem {
@@ -97,6 +102,21 @@ class FailingFileSystem final : public host::FileSystem {
   }
   int statusOf(int fd, host::FileStatus& status) override {
     return call(Call::statusOf, [&] { return real().statusOf(fd, status); });
+  }
+  int identityOf(int fd, host::FileIdentity& identity) override {
+    return call(Call::identityOf, [&] { return real().identityOf(fd, identity); });
+  }
+  int givePermissions(int fd, host::PermissionBits permissions) override {
+    return call(Call::givePermissions, [&] { return real().givePermissions(fd, permissions); });
+  }
+  int makeDirectory(const char* path, host::PermissionBits permissions) override {
+    return call(Call::makeDirectory, [&] { return real().makeDirectory(path, permissions); });
+  }
+  int tryRecordLock(int fd, host::LockKind kind) override {
+    return call(Call::tryRecordLock, [&] { return real().tryRecordLock(fd, kind); });
+  }
+  int unlock(int fd) override {
+    return call(Call::unlock, [&] { return real().unlock(fd); });
   }
   int entryStatus(const char* path, host::FileStatus& status) override {
     return call(Call::entryStatus, [&] { return real().entryStatus(path, status); });

@@ -16,14 +16,54 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace kelvndr::testing {
 
 namespace {
 
+// Whether the run's environment is given `name`.
+bool sets(const RunOptions& options, const std::string& name) {
+  return std::any_of(options.extraEnv.begin(), options.extraEnv.end(),
+                     [&](const std::string& s) { return s.starts_with(name + "="); });
+}
+
+}  // namespace
+
+// A home of the run's own, which its user owns: the program's state (the
+// journals of rewrites in place that a folder does not take) never goes to
+// the tester's, and is removed with it.
+class RunHome {
+ public:
+  explicit RunHome(const RunOptions& options) {
+    if (sets(options, "HOME") && sets(options, "XDG_STATE_HOME")) return;
+    chmod(top_.path().c_str(), 0755);
+    path_ = top_.file("home");
+    mkdir(path_.c_str(), 0700);
+    if (options.userId >= 0) {
+      chown(path_.c_str(), static_cast<uid_t>(options.userId), static_cast<gid_t>(options.userId));
+    }
+  }
+  // In the child: HOME and XDG_STATE_HOME there, where the test gives none.
+  void enter(const RunOptions& options) const {
+    if (path_.empty()) return;
+    if (!sets(options, "HOME")) setenv("HOME", path_.c_str(), 1);
+    if (!sets(options, "XDG_STATE_HOME")) {
+      setenv("XDG_STATE_HOME", (path_ + "/.local/state").c_str(), 1);
+    }
+  }
+
+ private:
+  TempDir top_;
+  std::string path_;
+};
+
+namespace {
+
 // In the child: runs the program with standard input and output in place.
-[[noreturn]] void execProgram(const RunOptions& options) {
+[[noreturn]] void execProgram(const RunOptions& options, const RunHome& home) {
+  home.enter(options);
   // As from a shell: no signal ignored or blocked that the test (or whatever
   // started the tests, nohup say) had ignored or blocked.
   for (const int s : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGXFSZ}) signal(s, SIG_DFL);
@@ -92,6 +132,7 @@ std::string programPath() {
 
 ProgramRun runKelvndr(const RunOptions& options) {
   TempDir io;
+  const RunHome home(options);
   const std::string inPath = io.file("stdin");
   const std::string outPath = io.file("stdout");
   const std::string errorPath = io.file("stderr");
@@ -111,7 +152,7 @@ ProgramRun runKelvndr(const RunOptions& options) {
         dup2(errors, 2) < 0) {
       _exit(126);
     }
-    execProgram(options);
+    execProgram(options, home);
   }
   const int status = waitWithTimeout(child, options.timeoutSeconds);
   ProgramRun run;
@@ -121,7 +162,8 @@ ProgramRun runKelvndr(const RunOptions& options) {
   return run;
 }
 
-RunningProgram::RunningProgram(const RunOptions& options) {
+RunningProgram::RunningProgram(const RunOptions& options)
+    : home_(std::make_shared<RunHome>(options)) {
   int in[2];
   int out[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
@@ -137,7 +179,7 @@ RunningProgram::RunningProgram(const RunOptions& options) {
       const int errors = open(options.errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (errors < 0 || dup2(errors, 2) < 0) _exit(126);
     }
-    execProgram(options);
+    execProgram(options, *home_);
   }
   close(in[0]);
   close(out[1]);

@@ -1,12 +1,15 @@
 // Runs the built kelvndr on real files, for the end-to-end tests.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "test_files.h"
 
 namespace kelvndr::testing {
+
+class RunHome;
 
 struct ProgramRun {
   std::string output;    // every byte written to standard output
@@ -41,7 +44,9 @@ struct RunOptions {
 // The path of the binary under test.
 std::string programPath();
 
-// Runs the program to its end, or until the time runs out.
+// Runs the program to its end, or until the time runs out. Where the test
+// sets no HOME and XDG_STATE_HOME (extraEnv), the run has a home of its own,
+// which the run's user owns, removed after it.
 ProgramRun runKelvndr(const RunOptions& options);
 
 // A run that the test talks to while it goes on: standard input and output
@@ -72,6 +77,7 @@ class RunningProgram {
   int input_ = -1;
   int output_fd_ = -1;
   std::string output_;
+  std::shared_ptr<RunHome> home_;
   bool readSome(int timeoutMilliseconds);
 };
 

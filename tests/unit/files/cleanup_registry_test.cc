@@ -151,6 +151,32 @@ TEST_F(CleanupRegistryTest, TheTrapsWalkGoesThroughTheFileSystemItWasHanded) {
   EXPECT_EQ(undoing.size(), 3u);
 }
 
+// After an in-place commit the entry is off the list: the trap's walk puts
+// no old bytes back, not even into a file that now has the descriptor the
+// rewrite held.
+TEST_F(CleanupRegistryTest, AnInPlaceCommitLeavesNothingForTheWalk) {
+  std::string old;
+  for (int i = 0; old.size() < 300000; ++i) old += "old line " + std::to_string(i) + "\r\n";
+  writeFile("MSG.TXT", old);
+  FileSnapshot snapshot = FileReading(testing::hostAccess(), "MSG.TXT").takeSnapshot();
+  testing::FailingFileSystem fs(testing::Call::createNew, 1, EACCES);
+  const FileAccess access = testing::accessThrough(fs);
+  std::optional<LockedFile> locked = lockedMessage(access);
+  const int heldFd = locked->fd.get();
+  Replacement replacement(access, std::move(snapshot), std::move(*locked));
+  ASSERT_EQ(replacement.way(), Replacement::Way::inPlace);
+  replacement.write(written);
+  replacement.commit();
+  // The lowest number free again: the one the rewrite held.
+  const int reused = open("REPLY.TXT", O_RDWR | O_CLOEXEC);
+  ASSERT_EQ(reused, heldFd);
+  rollBackEverythingUnderWay();
+  close(reused);
+  EXPECT_EQ(readFile("MSG.TXT"), written);
+  EXPECT_EQ(readFile("REPLY.TXT"), reply);
+  EXPECT_EQ(dir.entries(), (Lines{"MSG.TXT", "REPLY.TXT"}));
+}
+
 TEST_F(CleanupRegistryTest, ARollbackIsHarmlessWhenNothingIsUnderWay) {
   const FileAccess access = testing::hostAccess();
   Replacement replacement(access, "MSG.TXT", lockedMessage(access));

@@ -386,6 +386,25 @@ TEST_F(ReplacementWays, OwnersAndPermissionsRefusedAreNoLossWhereTheNewFileHasTh
   }
 }
 
+// The setuid, setgid and sticky bits go to the new file with the rest of
+// the mode.
+TEST_F(ReplacementWays, TheSpecialBitsOfTheModeGoToTheNewFile) {
+  for (const mode_t mode : {04644, 02644, 01644, 06755}) {
+    SCOPED_TRACE(mode);
+    writeFile("MSG.TXT", oldBytes);
+    ASSERT_EQ(chmod("MSG.TXT", mode), 0);
+    const ino_t inode = inodeOf("MSG.TXT");
+    FailingFileSystem fs;
+    fs.withUnnamedFiles();
+    EXPECT_EQ(rewriteThrough(fs, newBytes), 0);
+    EXPECT_EQ(readFile("MSG.TXT"), newBytes);
+    EXPECT_NE(inodeOf("MSG.TXT"), inode);
+    struct stat st {};
+    ASSERT_EQ(stat("MSG.TXT", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+  }
+}
+
 TEST_F(ReplacementWays, AWriteOfANewFileLeavesAnOwnerItMayNotGive) {
   // Not a rewrite of what was read: no old bytes to put back, so the new
   // file is renamed into place as before.
