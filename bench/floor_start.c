@@ -1,5 +1,6 @@
 /* The floor of starting a program: it writes kelvndr's usage text, the
- * screen of a run with no message named, in one write and ends.
+ * screen of a run with no message named, in one write and ends; built with
+ * -DVERSION_LINE, the line kelvndr --version writes instead.
  *
  *   floor_start > console
  *
@@ -17,11 +18,15 @@
 
 #include "floor_io.h"
 
-static const char usage[] =
+#ifdef VERSION_LINE
+static const char text[] = "kelvndr (Kelvander) 1.0\n";
+#else
+static const char text[] =
     "\r\nPlease State Reply Message In Command line.\r\n---\r\n"
     "KELVNDR [filename] For Quoting\r\n--- or ---\r\n"
     "KELVNDR [filename][+][your name] For Name, Time And Date Stamp\r\n---\r\n"
     "Kelvander 1.0 Should Be Used Within A Batch File. Consult Kelvndr.Doc\r\n";
+#endif
 
 int main(int argc, char **argv) {
 #ifdef __cplusplus
@@ -38,6 +43,6 @@ int main(int argc, char **argv) {
     return 2;
   }
 #endif
-  put(usage);
+  put(text);
   return 0;
 }

@@ -1,13 +1,14 @@
 /* Times whole processes side by side, round by round.
  *
- *   harness -n ROUNDS [-w WARMUP] -s SRC -i INPUT [-C DIR]
+ *   harness -n ROUNDS [-w WARMUP] -s SRC -i INPUT [-C DIR] [-S NAME=SRC]...
  *           -- NAME COPY OUT ARG... [-- NAME COPY OUT ARG...]...
  *
  * Every round runs each command once, starting from a different command
  * each round so that none is always first. Before each run, outside the
  * timed part, the copies of all the commands are removed and the command's
  * own COPY is made afresh from SRC and synced (or left absent when the
- * command writes its output there). A run is fork, exec and wait4 with
+ * command writes its output there); -S gives the command NAME a SRC of its
+ * own, so that one round can run one program on several files. A run is fork, exec and wait4 with
  * standard input from INPUT and standard output to OUT, timed on the
  * monotonic clock; wait4 gives its peak resident set and page faults. DIR,
  * when given, is the working directory of the harness and of every
@@ -42,6 +43,7 @@ enum { maxCommands = 8 };
 
 struct command {
   const char *name;
+  const char *src;
   const char *copy;
   const char *out;
   char **argv;
@@ -64,8 +66,8 @@ static void dieErrno(const char *what) {
   exit(1);
 }
 
-static const char *expand(const char *word, const char *copy) {
-  if (strcmp(word, "{src}") == 0) return src;
+static const char *expand(const char *word, const char *source, const char *copy) {
+  if (strcmp(word, "{src}") == 0) return source;
   if (strcmp(word, "{copy}") == 0) return copy;
   return word;
 }
@@ -99,14 +101,14 @@ static void prepare(const struct command *commands, int count, const struct comm
     syncDirectoryOf(copy);
     return;
   }
-  int from = open(src, O_RDONLY | O_CLOEXEC);
-  if (from < 0) dieErrno(src);
+  int from = open(c->src, O_RDONLY | O_CLOEXEC);
+  if (from < 0) dieErrno(c->src);
   int to = open(copy, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (to < 0) dieErrno(copy);
   static char block[1 << 16];
   for (;;) {
     ssize_t n = read(from, block, sizeof block);
-    if (n < 0) dieErrno(src);
+    if (n < 0) dieErrno(c->src);
     if (n == 0) break;
     for (ssize_t done = 0; done < n;) {
       ssize_t w = write(to, block + done, (size_t)(n - done));
@@ -123,7 +125,7 @@ static void prepare(const struct command *commands, int count, const struct comm
 static double seconds(const struct timespec *t) { return (double)t->tv_sec + (double)t->tv_nsec * 1e-9; }
 
 static void run(const struct command *c, int round, double *wall, struct rusage *usage) {
-  const char *out = expand(c->out, c->copy);
+  const char *out = expand(c->out, c->src, c->copy);
   struct timespec start, end;
   clock_gettime(CLOCK_MONOTONIC, &start);
   pid_t pid = fork();
@@ -170,7 +172,8 @@ static int number(const char *text) {
 }
 
 int main(int argc, char **argv) {
-  int rounds = 0, warmup = 2, i = 1;
+  int rounds = 0, warmup = 2, i = 1, ownSources = 0;
+  const char *ownSource[maxCommands];
   for (; i < argc && strcmp(argv[i], "--") != 0; i += 2) {
     if (i + 1 >= argc) die("%s needs a value", argv[i]);
     const char *value = argv[i + 1];
@@ -179,10 +182,13 @@ int main(int argc, char **argv) {
     else if (strcmp(argv[i], "-s") == 0) src = value;
     else if (strcmp(argv[i], "-i") == 0) input = value;
     else if (strcmp(argv[i], "-C") == 0) workDir = value;
-    else die("unknown option %s", argv[i]);
+    else if (strcmp(argv[i], "-S") == 0 && ownSources < maxCommands && strchr(value, '='))
+      ownSource[ownSources++] = value;
+    else die("unknown option or bad value: %s", argv[i]);
   }
   if (rounds < 1 || !src || !input || i >= argc)
-    die("%s", "usage: harness -n ROUNDS [-w WARMUP] -s SRC -i INPUT [-C DIR] -- NAME COPY OUT ARG... [-- ...]");
+    die("%s", "usage: harness -n ROUNDS [-w WARMUP] -s SRC -i INPUT [-C DIR] [-S NAME=SRC]... "
+              "-- NAME COPY OUT ARG... [-- ...]");
   if (workDir && chdir(workDir) != 0) dieErrno(workDir);
 
   struct command commands[maxCommands];
@@ -195,6 +201,11 @@ int main(int argc, char **argv) {
     if (count == maxCommands) die("%s", "too many commands");
     struct command *c = &commands[count++];
     c->name = argv[first];
+    c->src = src;
+    for (int k = 0; k < ownSources; ++k) {
+      size_t n = (size_t)(strchr(ownSource[k], '=') - ownSource[k]);
+      if (strlen(c->name) == n && strncmp(ownSource[k], c->name, n) == 0) c->src = ownSource[k] + n + 1;
+    }
     c->copy = argv[first + 1];
     c->out = argv[first + 2];
     int words = i - first - 3;
@@ -203,7 +214,7 @@ int main(int argc, char **argv) {
     c->rss = calloc((size_t)rounds, sizeof(double));
     c->minflt = calloc((size_t)rounds, sizeof(double));
     if (!c->argv || !c->wall || !c->rss || !c->minflt) die("%s", "out of memory");
-    for (int k = 0; k < words; ++k) c->argv[k] = (char *)expand(argv[first + 3 + k], c->copy);
+    for (int k = 0; k < words; ++k) c->argv[k] = (char *)expand(argv[first + 3 + k], c->src, c->copy);
   }
 
   for (int round = 0; round < warmup + rounds; ++round) {

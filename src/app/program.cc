@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include <csignal>
 #include <cstdlib>
 
 #include "app/diagnostics.h"
@@ -33,6 +34,21 @@ void lockWaitEnds() noexcept {
   questionAnswered();
 }
 
+// A run that only writes the text of --help or --version needs none of the
+// set-up: no file is opened that could take a closed standard descriptor,
+// and no terminal or key is used. Only the signals every run ignores are:
+// a write to a closed pipe or past the file size limit loses the text, as
+// it loses any console output, and Ctrl-C does not end the program.
+void startToWriteATextOnly() {
+  for (const int sig : {SIGPIPE, SIGINT, SIGXFSZ}) std::signal(sig, SIG_IGN);
+}
+
+void startTheConsole() {
+  guardStandardDescriptors();
+  const ConsoleInput input = startConsole();
+  startKeyboard(input.isTerminal, input.utf8);
+}
+
 }  // namespace
 
 void runKelvndr(int argc, const char* const* argv, int lockWaitMilliseconds) {
@@ -41,9 +57,11 @@ void runKelvndr(int argc, const char* const* argv, int lockWaitMilliseconds) {
 
 void runKelvndr(int argc, const char* const* argv, int lockWaitMilliseconds,
                 host::FileSystem& fileSystem) {
-  guardStandardDescriptors();
-  const ConsoleInput input = startConsole();
-  startKeyboard(input.isTerminal, input.utf8);
+  if (asksForHelpOrVersion(argc, argv)) {
+    startToWriteATextOnly();
+  } else {
+    startTheConsole();
+  }
   setLockWaitOfTheRun(lockWaitMilliseconds);
   // While a lock is awaited the user can still end or stop the run with
   // the keys a shell's program takes, and hears why nothing happens.

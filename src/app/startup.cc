@@ -137,17 +137,23 @@ ModeChoice chooseMode(std::span<const Text> args,
   return choice;
 }
 
+bool asksForHelpOrVersion(int argc, const char* const* argv) {
+  // The whole command line: one argument, so no joining needed.
+  if (argc != 2) return false;
+  const std::string_view whole(argv[1]);
+  return whole == "--help" || whole == "--version";
+}
+
 void runProgram(const FileAccess& access, int argc, const char* const* argv) {
-  const Text whole = rawTailOf(argc, argv);
-  if (whole == "--help") {
+  if (asksForHelpOrVersion(argc, argv)) {
+    if (std::string_view(argv[1]) == "--version") {
+      printPlainLines(Text(versionLine) + "\n");
+      return;
+    }
     Text lines;
     for (const char* line : usageLines) lines += Text(line) + "\n";
     for (const char* line : helpLines) lines += Text(line) + "\n";
     printPlainLines(lines);
-    return;
-  }
-  if (whole == "--version") {
-    printPlainLines(Text(versionLine) + "\n");
     return;
   }
   std::vector<Text> args = argumentsOf(argc, argv);

@@ -48,7 +48,12 @@ struct ModeChoice {
 ModeChoice chooseMode(std::span<const Text> args,
                       const std::function<bool(const Text&)>& existsExactly);
 
-// The usage text, stamp mode or quote mode, as the command line asks.
+// Whether the whole command line is --help or --version: a fixed text for
+// standard output, which needs no file, terminal or key.
+bool asksForHelpOrVersion(int argc, const char* const* argv);
+
+// The text of --help or --version, the usage text, stamp mode or quote
+// mode, as the command line asks.
 void runProgram(const FileAccess& access, int argc, const char* const* argv);
 
 }  // namespace kelvndr

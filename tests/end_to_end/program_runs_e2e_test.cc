@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "expected_texts.h"
 #include "message_runs.h"
@@ -38,6 +39,23 @@ TEST(Usage, HelpAndVersionAsTheWholeCommandLine) {
   EXPECT_EQ(quote.exitStatus, 0) << quote.output;
   EXPECT_NE(quote.output.find("./--HELP Is Ready To Be Quoted"), std::string::npos);
   EXPECT_NE(readFile(dir.file("--help")), stamped);
+}
+
+// --help and --version start without the console; their text is still
+// lost, not fatal, on a closed pipe or a full disk, as all console output.
+TEST(Usage, HelpAndVersionLostOnAClosedPipeOrAFullDisk) {
+  for (const char* option : {"--help", "--version"}) {
+    int pipeEnds[2] = {-1, -1};
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    close(pipeEnds[0]);
+    const ProgramRun toPipe = runKelvndr({.args = {option}, .outputFd = pipeEnds[1]});
+    close(pipeEnds[1]);
+    EXPECT_EQ(toPipe.exitStatus, 0) << option;
+    EXPECT_EQ(toPipe.errors, "") << option;
+    const ProgramRun toFullDisk = runKelvndr({.args = {option}, .outputPath = "/dev/full"});
+    EXPECT_EQ(toFullDisk.exitStatus, 0) << option;
+    EXPECT_EQ(toFullDisk.errors, "") << option;
+  }
 }
 
 TEST(Names, SeveralDotsAndHiddenFoldersAreOrdinaryNames) {
