@@ -94,6 +94,20 @@ make_html_email() { # file paragraphs lines
   } > "$1"
 }
 
+# A text of 100 lines sent as format=flowed: 31 quoted paragraphs of two
+# lines, which join into lines of about 84 columns that are wrapped again.
+make_flowed_email() { # file
+  {
+    email_header 'text/plain; charset=utf-8; format=flowed'
+    printf 'Content-Transfer-Encoding: 8bit\n\n'
+    awk 'BEGIN { for (k = 1; k <= 31; k++) {
+      print "> Line " k ": the swap meet is on the second Saturday, "
+      print "> caf\303\251 at the hall on Mill Road."
+      print ""
+    } }'
+  } > "$1"
+}
+
 # A message saved by an offline mail reader (MultiMail): the record header
 # of 72 '=', its label lines and 72 '-', then LINES lines in all of WIDTH
 # characters, LF line ends, and the empty line after the body.

@@ -106,6 +106,7 @@ kind_rows() { # size label e-mail-limit html-limit
   target_row "$2, offline save" "$(field "$set" ratio offline capture)" capture ""
 }
 kind_rows 100 "100 lines" 1.10 1.25
+target_row "100 lines, flowed e-mail" "$(field kinds100 ratio flowed capture)" capture 1.15
 
 kc=$(field large_shm ratio kelvndr cat)
 kf=$(field large_shm ratio kelvndr floor)

@@ -1,12 +1,15 @@
 # Makes the ICU data object that kelvndr links: the converter tables and
-# their alias table out of the full data in libicudata.a, which is 30 MB
-# (locales, collation, time zones) where the converters are 5 MB.
+# their alias table, and the line-break rules of the root locale, out of
+# the full data in libicudata.a, which is 30 MB (locales, collation, time
+# zones) where these are 5 MB.
 #
 #   cmake -DICUDATA=libicudata.a -DAR=ar -DOBJCOPY=objcopy -DICUPKG=icupkg
 #         -DWORK=dir -DOUTPUT=icu_converters.o -P icu_converters.cmake
 #
 # The object keeps the symbol and section of the one in the archive, its
 # data replaced by the smaller package.
+
+cmake_policy(VERSION 3.25)
 
 foreach(var ICUDATA AR OBJCOPY ICUPKG WORK OUTPUT)
   if(NOT ${var})
@@ -38,8 +41,13 @@ run("${OBJCOPY}" -O binary --only-section=.rodata "${member}" "${package}.dat")
 run("${ICUPKG}" -l "${package}.dat")
 string(REPLACE "\n" ";" items "${run_output}")
 set(removed "")
+# Of the break rules only the root locale's line breaks are kept (25 KB,
+# brkitr/line.brk, which the program opens by itself, with no resource
+# bundle). No dictionary goes in: Thai, Lao, Khmer and Burmese, which would
+# need one, are broken at blanks only.
+set(kept cnvalias.icu brkitr/line.brk)
 foreach(item IN LISTS items)
-  if(item AND NOT item MATCHES "\\.cnv$" AND NOT item STREQUAL "cnvalias.icu")
+  if(item AND NOT item MATCHES "\\.cnv$" AND NOT item IN_LIST kept)
     string(APPEND removed "${item}\n")
   endif()
 endforeach()

@@ -70,7 +70,9 @@ void checkTextInParts(std::string_view text) {
   const auto mixed = quotedLines(
       header + "Content-Type: multipart/mixed; boundary=\"=_k2\"\n\n--=_k2\n" + textPart + body +
       "\n--=_k2\nContent-Type: application/pdf\nContent-Disposition: attachment\n\nx\n--=_k2--\n");
-  if (alternative != alone) kelvndr::fuzzing::fail("the alternative's text differs", __LINE__);
+  // A text with no line to quote gives way to the HTML alternative.
+  const auto expected = alone ? alone : std::optional<std::vector<std::string>>({"x"});
+  if (alternative != expected) kelvndr::fuzzing::fail("the alternative's text differs", __LINE__);
   if (mixed != alone) kelvndr::fuzzing::fail("the mixed part's text differs", __LINE__);
 }
 

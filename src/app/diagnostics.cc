@@ -39,7 +39,8 @@ struct CircumstanceCause {
 constexpr CircumstanceCause circumstanceCauses[] = {
     {Circumstance::changedMeanwhile, "Changed by another program while the question was asked"},
     {Circumstance::moreThanOneMessage, "holds more than one message"},
-    {Circumstance::noPlainText, "holds no plain text to quote"},
+    {Circumstance::noTextToQuote, "holds no text to quote"},
+    {Circumstance::htmlTooComplex, "holds HTML too complex to read"},
     {Circumstance::utf16Text, "is UTF-16 text, which kelvndr does not read"},
     {Circumstance::utf32Text, "is UTF-32 text, which kelvndr does not read"},
     {Circumstance::lineTooLong, "a line longer than 32766 characters"},

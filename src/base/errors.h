@@ -45,7 +45,8 @@ enum class Circumstance {
   interruptedRewriteLeft,
   // Why a file is not a message to quote (65):
   moreThanOneMessage,  // a mailbox or a save holding a second message
-  noPlainText,         // an e-mail without a plain-text part to quote
+  noTextToQuote,       // an e-mail without a text to quote (plain or HTML)
+  htmlTooComplex,      // an e-mail whose HTML is past the bounds of its parse
   utf16Text,           // a file that begins with a UTF-16 byte order mark
   utf32Text,           // a file that begins with a UTF-32 byte order mark
   // Conditions that the number's meaning does not name:

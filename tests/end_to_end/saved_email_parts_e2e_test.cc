@@ -262,7 +262,7 @@ TEST_P(NoText, IsRefusedWithTheFileAsItWas) {
   const ProgramRun run =
       runKelvndr({.args = {"reply.eml"}, .input = "\r", .directory = dir.path()});
   EXPECT_EQ(run.exitStatus, 65);
-  EXPECT_EQ(run.errors, "kelvndr: reply.eml: holds no plain text to quote (error 65)\n");
+  EXPECT_EQ(run.errors, "kelvndr: reply.eml: holds no text to quote (error 65)\n");
   EXPECT_EQ(readFile(dir.file("reply.eml")), c.file);
 }
 

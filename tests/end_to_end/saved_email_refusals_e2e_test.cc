@@ -45,21 +45,16 @@ void PrintTo(const RefusalCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-const char noPlainText[] = "holds no plain text to quote";
+const char noText[] = "holds no text to quote";
 const char moreThanOne[] = "holds more than one message";
 const std::string mboxSeparator = "From margaret@example.org Fri Dec 18 21:47:03 2026\n";
 
 const RefusalCase refusalCases[] = {
-    {"HtmlOnly", plainHeader + "Content-Type: text/html\n\n<p>Hi Tom,</p>\n", 6, noPlainText},
-    {"AlternativeWithoutPlainText",
-     plainHeader +
-         "Content-Type: multipart/alternative; boundary=a\n\n--a\nContent-Type: text/html\n\n"
-         "<p>Hi</p>\n--a\nContent-Type: text/enriched\n\nHi\n--a--\n",
-     14, noPlainText},
+    {"EnrichedOnly", plainHeader + "Content-Type: text/enriched\n\n<bold>Hi</bold>\n", 6, noText},
     {"PlainTextOnlyAsAttachment",
      plainHeader + "Content-Type: text/plain\nContent-Disposition: attachment; filename=a.txt\n\n"
                    "Hi\n",
-     7, noPlainText},
+     7, noText},
     {"SecondMboxMessage",
      mboxSeparator + plainHeader + "\nHi Tom,\n\n" + mboxSeparator + plainHeader + "\nAgain\n", 13,
      moreThanOne},

@@ -67,6 +67,7 @@ expect fail readers/offline/saves.cc '#include <libetpan/libetpan.h>'
 expect fail readers/capture/capture_header.cc '#include <libetpan/libetpan.h>'
 expect fail quote/quote_mode.cc '#include <gumbo.h>'
 expect fail readers/offline/offline_save.cc '#include <gumbo.h>'
+expect fail text/charsets.cc '#include <gumbo.h>'
 expect fail text/cp437.cc '#include <boost/format.hpp>'
 
 # What the rules allow.
@@ -83,6 +84,7 @@ expect pass text/utf8_text.cc '#include <unicode/ucnv.h>'
 expect pass readers/email/mail_date.cc '#include <libetpan/libetpan.h>'
 expect pass readers/mail_date.cc '#include <libetpan/libetpan.h>'
 expect pass readers/email/saved_email.cc '#include <gumbo.h>'
+expect pass readers/email/mime_types.cc '#include <gumbo.h>'
 expect pass stamp/signature_stamp.cc '#include <string_view>'
 expect pass text/line_splitting.cc '#include <emmintrin.h>'
 

@@ -4,13 +4,19 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "message/body_rules.h"
 #include "readers/email/encoded_words.h"
+#include "readers/email/flowed_text.h"
 #include "readers/email/header_values.h"
+#include "readers/email/html_scan.h"
+#include "readers/email/html_text.h"
 #include "readers/email/mime_bound.h"
 #include "readers/email/mime_types.h"
+#include "readers/email/wrapped_lines.h"
 #include "text/charsets.h"
+#include "text/line_wrapping.h"
 #include "text/utf8_text.h"
 
 namespace kelvndr {
@@ -21,9 +27,15 @@ struct DecodedFree {
 };
 
 // Text handed over in pieces, cut anywhere, split into lines at LF (a CR
-// before it and every NUL dropped), noting whether it is well-formed UTF-8.
+// before it and every NUL dropped), noting whether it is well-formed UTF-8;
+// given a wrapper, each line wider than 79 columns is wrapped as it comes,
+// so that the text is not held twice. (Wrapping before the body rules
+// gives what wrapping after them would: it never makes a line "-- " nor
+// one of only blanks, nor changes one.)
 class LineCollector {
  public:
+  explicit LineCollector(LineWrapper* wrapper = nullptr) : wrapper_(wrapper) {}
+
   // Room for about `lines` lines of `bytes` bytes, so that the lines are
   // not grown, and copied, as they come.
   void expect(std::size_t lines, std::size_t bytes) { lines_.reserve(lines, bytes); }
@@ -58,7 +70,7 @@ class LineCollector {
   // The lines, the last one (after the last LF) included.
   BoxLines finish() {
     std::erase(partial_, '\0');
-    lines_.add(partial_);
+    put(partial_);
     return std::move(lines_);
   }
 
@@ -66,13 +78,26 @@ class LineCollector {
   void addLine(std::string_view line) {
     if (line.ends_with('\r')) line.remove_suffix(1);
     if (line.find('\0') == std::string_view::npos) {
-      lines_.add(line);
+      put(line);
       return;
     }
     Text kept(line);
     std::erase(kept, '\0');
-    lines_.add(kept);
+    put(kept);
   }
+
+  void put(std::string_view line) {
+    if (wrapper_ == nullptr || line.size() <= static_cast<std::size_t>(wrappedColumns)) {
+      lines_.add(line);
+      return;
+    }
+    pieces_.clear();
+    wrapper_->wrapLine(line, pieces_);
+    for (const Text& piece : pieces_) lines_.add(piece);
+  }
+
+  LineWrapper* wrapper_;
+  std::vector<Text> pieces_;
 
   EncodingCheck check_;
   bool aboveAscii_ = false;
@@ -141,9 +166,19 @@ bool labelIs(const char* charset, std::string_view name) {
   return charset != nullptr && equalsNoCase(charset, name);
 }
 
-// The part's lines in UTF-8. Text that is UTF-8 or ASCII, as most is, is
-// split as it is decoded; text of another set is converted whole first.
-BoxLines linesOf(const LeafPart& part) {
+// The lines of a UTF-8 text, split as LineCollector splits.
+BoxLines splitLines(std::string_view text, LineWrapper* wrapper = nullptr) {
+  LineCollector collector(wrapper);
+  collector.expect(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1,
+                   text.size());
+  collector.add(text);
+  return collector.finish();
+}
+
+// The part's lines in UTF-8, not yet trimmed. Text that is UTF-8 or ASCII,
+// as most is, is split as it is decoded; text of another set is converted
+// whole first.
+BoxLines decodedLines(const LeafPart& part, LineWrapper* wrapper) {
   const std::string_view encoded = part.body;
   const mailmime_content* content = part.content;
   const char* charset = content ? mailmime_content_param_get(const_cast<mailmime_content*>(content),
@@ -153,7 +188,7 @@ BoxLines linesOf(const LeafPart& part) {
   // when it reads as UTF-8.
   const bool ascii = charset == nullptr || labelIs(charset, "us-ascii");
   if (ascii || labelIs(charset, "utf-8") || labelIs(charset, "utf8")) {
-    LineCollector collector;
+    LineCollector collector(wrapper);
     // Quoted-printable text has no more lines, nor bytes, than its encoded
     // form.
     if (part.encoding != MAILMIME_MECHANISM_BASE64)
@@ -173,7 +208,6 @@ BoxLines linesOf(const LeafPart& part) {
       }
       lines = std::move(mended);
     }
-    trimBox(lines);
     return lines;
   }
   std::string bytes;
@@ -181,36 +215,102 @@ BoxLines linesOf(const LeafPart& part) {
   std::optional<std::string> utf8 = utf8FromCharset(bytes, charset);
   if (!utf8) utf8 = utf8Mended(bytes);
   std::string().swap(bytes);
-  return boxLinesOf(*utf8);
+  return splitLines(*utf8, wrapper);
+}
+
+// A plain text's lines: a flowed one joined, the body rules, the wrapping
+// (as the lines come, but for flowed text, whose lines are joined first).
+BoxLines plainLines(const LeafPart& part, LineWrapper& wrapper) {
+  if (isFlowedText(part.content)) {
+    BoxLines lines = joinedFlowedLines(decodedLines(part, nullptr),
+                                       isFlowedWithDelSp(part.content) ? DelSp::yes : DelSp::no);
+    trimBox(lines);
+    return wrappedLines(std::move(lines), wrapper);
+  }
+  BoxLines lines = decodedLines(part, &wrapper);
+  trimBox(lines);
+  return lines;
+}
+
+// An HTML part as the walk found it, kept to be read once the walk has
+// found no plain text.
+struct HtmlPart {
+  std::string_view body;
+  int encoding = 0;
+  std::optional<std::string> charset;
+};
+
+HtmlPart htmlPartOf(const LeafPart& part) {
+  HtmlPart html{part.body, part.encoding, std::nullopt};
+  if (const char* charset = contentParameter(part.content, "charset")) html.charset = charset;
+  return html;
+}
+
+// An HTML part's lines, in its charset or else the one its <meta> names.
+EmailText htmlLines(const HtmlPart& part) {
+  std::string bytes;
+  decodeInPieces(part.body, part.encoding, [&](std::string_view piece) { bytes += piece; });
+  const std::optional<std::string> named = part.charset ? part.charset : htmlMetaCharset(bytes);
+  // As for plain text: unlabelled or US-ASCII text that reads as UTF-8 is.
+  std::optional<std::string> utf8;
+  if ((!named || equalsNoCase(*named, "us-ascii")) && isWellFormedUtf8(bytes))
+    utf8 = std::move(bytes);
+  else
+    utf8 = utf8FromCharset(bytes, named ? named->c_str() : nullptr);
+  if (!utf8) utf8 = utf8Mended(bytes);
+  std::string().swap(bytes);
+  std::optional<BoxLines> lines = htmlTextLines(*utf8);
+  if (!lines) return Circumstance::htmlTooComplex;
+  trimBox(*lines);
+  if (lines->empty()) return Circumstance::noTextToQuote;
+  return std::move(*lines);
 }
 
 }  // namespace
 
-// The search of the parts. A part of a kind to quote is taken when its text
-// holds a line once the signature and the blank lines at its ends go; a
-// part inside a forwarded message only when no part outside one is so.
-std::optional<BoxLines> plainTextLines(std::string_view message) {
+// The search of the parts. A plain part is taken when its text holds a
+// line once the signature and the blank lines at its ends go; an HTML part
+// only when no plain part outside a forwarded message is so; a part inside
+// a forwarded message only when no part outside one is so. HTML is read
+// only once the walk is over, and only the first HTML part of each.
+EmailText emailText(std::string_view message) {
   useIcuForLibetpan();
+  // One iterator for every part read: opening one costs far more than a
+  // line.
+  LineWrapper wrapper;
   std::optional<BoxLines> forwarded;
   std::optional<BoxLines> own;
+  std::optional<HtmlPart> ownHtml;
+  std::optional<HtmlPart> forwardedHtml;
   walkParts(message, [&](const LeafPart& part) {
-    if (!isPlainTextType(part.content) || part.attachment) return false;
+    if (part.attachment) return false;
     const bool inForward = part.forwardDepth > 0;
+    if (isHtmlType(part.content)) {
+      std::optional<HtmlPart>& html = inForward ? forwardedHtml : ownHtml;
+      if (!html) html = htmlPartOf(part);
+      return false;
+    }
+    if (!isPlainTextType(part.content)) return false;
     if (inForward && forwarded) return false;
-    BoxLines lines = linesOf(part);
+    BoxLines lines = plainLines(part, wrapper);
     if (lines.empty()) return false;
     (inForward ? forwarded : own) = std::move(lines);
     return !inForward;  // the walk goes no further than the message's own text
   });
-  return own ? std::move(own) : std::move(forwarded);
+  if (own) return std::move(*own);
+  if (ownHtml) {
+    EmailText text = htmlLines(*ownHtml);
+    if (!std::holds_alternative<Circumstance>(text) ||
+        std::get<Circumstance>(text) != Circumstance::noTextToQuote)
+      return text;
+  }
+  if (forwarded) return std::move(*forwarded);
+  if (forwardedHtml) return htmlLines(*forwardedHtml);
+  return Circumstance::noTextToQuote;
 }
 
 BoxLines boxLinesOf(std::string_view text) {
-  LineCollector collector;
-  collector.expect(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1,
-                   text.size());
-  collector.add(text);
-  BoxLines lines = collector.finish();
+  BoxLines lines = splitLines(text);
   trimBox(lines);
   return lines;
 }

@@ -1,13 +1,19 @@
-// The text of a saved e-mail that is quoted: its first plain-text part.
+// The text of a saved e-mail that is quoted: its first plain-text part, or
+// else its first HTML part rendered as text.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
+#include "base/errors.h"
 #include "message/message.h"
 
 namespace kelvndr {
+
+// The lines of the text, or why there are none to quote.
+using EmailText = std::variant<BoxLines, Circumstance>;
 
 // The text of the message (header block first): its first part, in the
 // order of the file, that is text/plain and no attachment and that holds a
@@ -21,9 +27,19 @@ namespace kelvndr {
 // those of an unknown charset that are not UTF-8, become U+FFFD. The text
 // is split into lines at LF, a CR before it dropped, its NULs dropped; the
 // signature from the last line "-- " on and the lines of only blanks and
-// tabs at both ends are left out. Nothing when the message has no such
+// tabs at both ends are left out. A text sent as format=flowed is joined
+// (flowed_text.h) before those rules; then its lines wider than 79 columns
+// are wrapped (wrapped_lines.h).
+//
+// Without such a part outside a forwarded message, the first text/html
+// part outside one, and only then inside one: the first plain part with a
+// line there, else the first HTML part there. The HTML is decoded the same
+// way from its charset, or else from the one its <meta> names, rendered as
+// text (html_text.h), and the body rules applied to its lines (an HTML
+// part of no line counts as none). Refused: htmlTooComplex when that HTML
+// is past the bounds of its reading; noTextToQuote when there is no such
 // part.
-std::optional<BoxLines> plainTextLines(std::string_view message);
+EmailText emailText(std::string_view message);
 
 // The lines of a UTF-8 text by those rules.
 BoxLines boxLinesOf(std::string_view text);

@@ -128,15 +128,15 @@ MessageReading readSavedEmail(std::string_view fileBytes) {
     unescaped = withMboxrdEscapesUndone(mime);
     mime = unescaped;
   }
-  std::optional<BoxLines> lines = plainTextLines(mime);
-  if (!lines) return Circumstance::noPlainText;
+  EmailText text = emailText(mime);
+  if (const Circumstance* refusal = std::get_if<Circumstance>(&text)) return *refusal;
 
   Message message;
   message.fields.encoding = Encoding::utf8;
   message.fields.date = dateOf(*header);
   message.fields.author = authorOf(*header);
   message.fields.subject = subjectOf(*header);
-  message.lines = std::make_unique<BoxLines>(std::move(*lines));
+  message.lines = std::make_unique<BoxLines>(std::move(std::get<BoxLines>(text)));
   return message;
 }
 

@@ -11,7 +11,8 @@ namespace kelvndr {
 
 // The reader of readers/message_readers.h. Which files are e-mails: email_header.h.
 // Refused: an mbox file holding a second message (moreThanOneMessage), an
-// e-mail with no plain text to quote (noPlainText; plain_text.h).
+// e-mail with no text to quote (noTextToQuote) or with HTML too complex to
+// read (htmlTooComplex; plain_text.h).
 //
 // The fields, in UTF-8, each with its controls made blanks, its runs of
 // blanks made one, trimmed, then cut by columns:

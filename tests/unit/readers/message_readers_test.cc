@@ -134,7 +134,10 @@ const std::vector<ReaderCase> cases = {
      "From margaret@example.org Fri Dec 18 21:47:03 2026\n" + joined(plainEmail, "\n") + "\n" +
          "From ann@example.org Sat Dec 19 10:00:00 2026\n" + joined(plainEmail, "\n"),
      refused(Circumstance::moreThanOneMessage)},
-    {"HtmlOnlyEmail", joined(htmlOnlyEmail, "\n"), refused(Circumstance::noPlainText)},
+    // An HTML-only e-mail is quoted as the text its HTML shows.
+    {"HtmlOnlyEmail", joined(htmlOnlyEmail, "\n"),
+     message("12-18-2026 21:47", "Margaret Okafor", "RE: WINTER SWAP MEET", {"See you there."},
+             LineEnds::lf)},
     // A newsreader's saved article is read as an e-mail.
     {"SavedNewsArticle", joined(newsArticle, "\n"),
      message("12-01-2026 09:05", "Ann Lee", "WINTER SWAP MEET", {"Tables are free."},

@@ -1,7 +1,8 @@
 // The saved e-mail reader on generated texts: a text is quoted the same
 // from a single-part e-mail as from the plain part of a
-// multipart/alternative and of a multipart/mixed with an attachment,
-// whatever its lines begin with.
+// multipart/alternative (or, when it has no line to quote, the HTML
+// alternative is) and of a multipart/mixed with an attachment, whatever
+// its lines begin with.
 #include "readers/email/saved_email.h"
 
 #include <gtest/gtest.h>
@@ -100,7 +101,11 @@ TEST(SavedEmailText, IsTheSameInAMultipartAsAlone) {
       text += pieces[piece(random)];
     }
     const Reading alone = readingOf(singlePart(text));
-    ASSERT_EQ(readingOf(inAlternative(text)), alone) << text;
+    // A text with no line left gives way to the HTML alternative.
+    Reading fromHtml = alone;
+    if (alone.refusal == static_cast<int>(Circumstance::noTextToQuote))
+      fromHtml = readingOf(singlePart("Hi"));
+    ASSERT_EQ(readingOf(inAlternative(text)), fromHtml) << text;
     ASSERT_EQ(readingOf(inMixed(text)), alone) << text;
   }
 }

@@ -1,0 +1,29 @@
+// What is read from an HTML part before gumbo parses it: whether it is
+// within the bounds that keep the parse linear, and the charset it names.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kelvndr {
+
+// gumbo's parse takes time quadratic in the nesting of elements and in the
+// attributes of one element; these bound both.
+constexpr std::size_t maxHtmlStartTags = 32768;
+constexpr std::size_t maxHtmlAttributes = 1000;  // in one tag
+
+// Whether the HTML has at most maxHtmlStartTags start tags and no tag with
+// more than maxHtmlAttributes attributes. Counted so that the count is
+// never below gumbo's, whatever state its tokenizer is in: every '<' and
+// letter counts as a start tag, and a tag's attributes are counted from
+// every such place at once (a tag begun inside a comment or a script is
+// counted too). Linear in the bytes.
+bool htmlWithinBounds(std::string_view html);
+
+// The charset that a <meta charset=...> or <meta http-equiv=Content-Type
+// content="...; charset=..."> before <body names; nothing without one.
+std::optional<std::string> htmlMetaCharset(std::string_view html);
+
+}  // namespace kelvndr
