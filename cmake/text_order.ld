@@ -14,9 +14,10 @@
  *                and AVX-512);
  *   .text        as before: the code of rare paths, of ICU's converters
  *                and of what a run never calls;
- *   .text.last   the readers' libraries, what a stamp calls, then from a
- *                64 KiB boundary the program's own code, and after it what
- *                every run calls, up to .fini (exit's _fini).
+ *   .text.last   from a 64 KiB boundary the readers' libraries (gumbo,
+ *                utf8proc, libetpan's parsers), what a stamp calls, then
+ *                from a 64 KiB boundary the program's own code, and after
+ *                it what every run calls, up to .fini (exit's _fini).
  *
  * so that --version, the usage text and a 100-line quote touch four 64 KiB
  * pieces of code where they touched 14 or 15. The read-only data follows
@@ -129,7 +130,11 @@ SECTIONS
 {
   .text.last :
   {
-    /* The readers' libraries, which only e-mails and UTF-8 text call. */
+    /* The readers' libraries, which only e-mails and UTF-8 text call,
+     * from the start of a 64 KiB piece: where their loops fall in the
+     * cache lines then does not move with the size of the code before. */
+    . = ALIGN(0x10000);
+    *libgumbo.a:*(.text .text.*)
     *libutf8proc.a:*(.text .text.*)
     *libetpan.a:mailimf.o(.text .text.*)
     *libetpan.a:mailimf_types.o(.text .text.*)

@@ -1,15 +1,12 @@
-// Arbitrary names through openForReading, in a directory that holds no file:
-// nothing can be opened, so every name must give one of the error numbers
-// that a name or its resolution can give, leave the file number free and
-// create nothing.
+// Arbitrary names through a FileReading, in a directory that holds no
+// file: nothing can be opened, so every name must give one of the error
+// numbers that a name or its resolution can give, and create nothing.
 
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstdint>
 
-#include "app/error_trap.h"
-#include "files/line_files.h"
 #include "fuzz_support.h"
 #include "raises.h"
 
@@ -83,15 +80,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Text name(reinterpret_cast<const char*>(data), size);
   if (!staysInside(name)) return -1;  // not added to the corpus
-  const int number = kelvndr::testing::errorRaisedBy(
-      [&] { kelvndr::fuzzing::lineFiles().openForReading(name, 1); });
+  const int number = kelvndr::testing::errorRaisedBy([&] { kelvndr::fuzzing::snapshotOf(name); });
   FUZZ_CHECK(number != 0);  // there is no file to open
   FUZZ_CHECK(documented(number));
-  // The number is free again: closing it does nothing, and opening under it
-  // fails for the name, not with 55.
-  kelvndr::fuzzing::lineFiles().closeFile(1);
-  const int again = kelvndr::testing::errorRaisedBy(
-      [] { kelvndr::fuzzing::lineFiles().openForReading("NO.SUCH", 1); });
+  const int again =
+      kelvndr::testing::errorRaisedBy([] { kelvndr::fuzzing::snapshotOf("NO.SUCH"); });
   FUZZ_CHECK(again == 53);
   FUZZ_CHECK(entriesIn(".") == 0);
   return 0;

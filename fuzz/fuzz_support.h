@@ -11,15 +11,20 @@
 #include <string>
 
 #include "file_access_for_tests.h"
-#include "files/line_files.h"
+#include "files/file_reading.h"
 
 namespace kelvndr::fuzzing {
 
-// The line files the targets open files with, on the host's file system,
-// with the tests' short lock wait.
-inline LineFiles& lineFiles() {
-  static LineFiles files(testing::hostAccess());
-  return files;
+// What the targets open files through: the host's file system, with the
+// tests' short lock wait.
+inline const FileAccess& access() {
+  static const FileAccess hostAccess = testing::hostAccess();
+  return hostAccess;
+}
+
+// The file `name` read as quote mode reads it.
+inline FileSnapshot snapshotOf(const Text& name) {
+  return FileReading(access(), GivenName{name, name}).takeSnapshot();
 }
 
 // Stops the run: libFuzzer records the input that got here as a crash.
@@ -55,6 +60,17 @@ inline void enterScratchDirectory(const char* label) {
   std::atexit([] {
     if (chdir("/") == 0) nftw(scratchDirectory().c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
   });
+}
+
+// Standard output goes nowhere: the capture's reading shows a dot a line
+// there.
+inline void silenceStandardOutput() {
+  const int null = open("/dev/null", O_WRONLY);
+  if (null < 0 || dup2(null, 1) < 0) {
+    std::perror("/dev/null");
+    std::abort();
+  }
+  close(null);
 }
 
 inline void writeBytes(const char* path, const unsigned char* data, std::size_t size) {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "quote/email/html_text.h"
+#include "readers/email/html_text.h"
 #include "text/charsets.h"
 
 using kelvndr::Text;

@@ -1,21 +1,19 @@
-// The line reader on arbitrary file bytes: the lines that openForReading,
-// atEnd and readLine give must be exactly those of the reading rules, taken
-// one byte at a time, wherever the line ends and NULs fall in the bytes.
+// The capture reader's lines on arbitrary file bytes: the lines that
+// captureDataOf and readCaptureLines find in a file read must be exactly
+// those of the reading rules, taken one byte at a time, wherever the line
+// ends and NULs fall in the bytes.
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-#include "app/error_trap.h"
-#include "files/line_files.h"
 #include "fuzz_support.h"
-#include "raises.h"
+#include "readers/capture/capture_reader.h"
 
 using kelvndr::Text;
 
 namespace {
 
-constexpr int fileNumber = 1;
 constexpr std::size_t longestLine = 32766;
 
 struct Expected {
@@ -72,6 +70,7 @@ Expected readByRules(const unsigned char* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   kelvndr::fuzzing::enterScratchDirectory("lines");
+  kelvndr::fuzzing::silenceStandardOutput();
   return 0;
 }
 
@@ -80,20 +79,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Expected expected = readByRules(data, size);
   const bool lineFeedFile = expected.lineFeedFile;
 
-  kelvndr::fuzzing::lineFiles().openForReading("MSG.TXT", fileNumber);
-  std::vector<Text> lines;
+  const kelvndr::FileSnapshot file = kelvndr::fuzzing::snapshotOf("MSG.TXT");
+  const kelvndr::CaptureData capture = kelvndr::captureDataOf(file.bytes->view());
+  FUZZ_CHECK(capture.lineEnds == (lineFeedFile ? kelvndr::LineEnds::lf : kelvndr::LineEnds::crLf));
+  kelvndr::LineStore store;
+  store.viewInto(file.bytes->view());
   int error = 0;
   try {
-    for (;;) {
-      const bool ended = kelvndr::fuzzing::lineFiles().atEnd(fileNumber);
-      // Asking again takes no byte and gives the same answer.
-      FUZZ_CHECK(kelvndr::fuzzing::lineFiles().atEnd(fileNumber) == ended);
-      if (ended) break;
-      lines.push_back(kelvndr::fuzzing::lineFiles().readLine(fileNumber));
-    }
+    kelvndr::readCaptureLines(capture, store);
   } catch (const kelvndr::ProgramError& e) {
     error = kelvndr::numberOf(e.number);
   }
+  std::vector<Text> lines;
+  for (int slot = 1; slot <= store.count(); ++slot) lines.emplace_back(store.at(slot));
 
   for (const Text& line : lines) {
     FUZZ_CHECK(line.size() <= longestLine);
@@ -111,11 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(error == 5);
   } else {
     FUZZ_CHECK(error == 0);
-    // Past the end: input past end of file, and still at the end.
-    FUZZ_CHECK(kelvndr::testing::errorRaisedBy(
-                   [] { kelvndr::fuzzing::lineFiles().readLine(fileNumber); }) == 62);
-    FUZZ_CHECK(kelvndr::fuzzing::lineFiles().atEnd(fileNumber));
+    // Past the end: the empty text.
+    FUZZ_CHECK(store.at(store.count() + 1).empty());
   }
-  kelvndr::fuzzing::lineFiles().closeFile(fileNumber);
   return 0;
 }

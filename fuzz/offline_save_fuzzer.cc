@@ -10,7 +10,7 @@
 
 #include "base/errors.h"
 #include "fuzz_support.h"
-#include "quote/offline/offline_save.h"
+#include "readers/offline/offline_save.h"
 #include "text/utf8_text.h"
 
 namespace {
@@ -41,13 +41,15 @@ void checkField(const kelvndr::Text& field, int columns) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  kelvndr::KindReading reading = kelvndr::readOfflineSave(bytes);
+  kelvndr::MessageReading reading = kelvndr::readOfflineSave(bytes);
   if (const auto* refusal = std::get_if<kelvndr::Circumstance>(&reading)) {
     FUZZ_CHECK(*refusal == kelvndr::Circumstance::moreThanOneMessage);
     return 0;
   }
-  const auto* message = std::get_if<kelvndr::BoxedMessage>(&reading);
+  const auto* message = std::get_if<kelvndr::Message>(&reading);
   if (message == nullptr) return 0;
+  // The reader's own lines, as it made them.
+  const auto& lines = dynamic_cast<const kelvndr::BoxLines&>(*message->lines);
 
   // A save begins with its line of '=' (NULs are dropped from lines).
   std::string_view start = bytes;
@@ -62,13 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkField(fields.subject, 67);
   FUZZ_CHECK(kelvndr::upperCaseUtf8(fields.subject) == fields.subject);
 
-  for (const std::string_view line : message->lines) {
+  for (const std::string_view line : lines) {
     FUZZ_CHECK(wellFormed(line));
     FUZZ_CHECK(line.find('\0') == kelvndr::Text::npos);
   }
-  if (!message->lines.empty()) {
-    FUZZ_CHECK(!isBlank(message->lines.front()));
-    FUZZ_CHECK(!isBlank(message->lines.back()));
+  if (!lines.empty()) {
+    FUZZ_CHECK(!isBlank(lines.front()));
+    FUZZ_CHECK(!isBlank(lines.back()));
   }
   return 0;
 }

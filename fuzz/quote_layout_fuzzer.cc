@@ -12,12 +12,11 @@
 #include "app/error_trap.h"
 #include "base/text.h"
 #include "copy_steps.h"
-#include "files/line_files.h"
 #include "fuzz_support.h"
-#include "quote/capture_header.h"
-#include "quote/line_store.h"
-#include "quote/message_reading.h"
-#include "quote/quoted_layout.h"
+#include "readers/capture/capture_header.h"
+#include "readers/capture/capture_lines.h"
+#include "readers/capture/capture_reader.h"
+#include "readers/capture/line_store.h"
 #include "text/utf8_text.h"
 
 using kelvndr::Text;
@@ -35,30 +34,25 @@ void checkField(const Text& field) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   kelvndr::fuzzing::enterScratchDirectory("layout");
+  kelvndr::fuzzing::silenceStandardOutput();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   kelvndr::fuzzing::writeBytes("MSG.TXT", data, size);
-  kelvndr::LineStore store;
-  kelvndr::fuzzing::lineFiles().openForReading("MSG.TXT", 1);
-  int slot = 1;
+  // The store's lines are views into the snapshot's bytes: it is kept.
+  const kelvndr::FileSnapshot snapshot = kelvndr::fuzzing::snapshotOf("MSG.TXT");
+  const kelvndr::CaptureData capture = kelvndr::captureDataOf(snapshot.bytes->view());
+  kelvndr::CaptureLines boxLines(snapshot.bytes, capture.lineEnds);
+  kelvndr::LineStore& store = boxLines.store();
   try {
-    store.viewInto(kelvndr::fuzzing::lineFiles().snapshotOf(1).bytes->view());
-    while (!kelvndr::fuzzing::lineFiles().atEnd(1)) {
-      store.add(kelvndr::fuzzing::lineFiles().readLineView(1));
-      ++slot;
-    }
+    kelvndr::readCaptureLines(capture, store);
   } catch (const kelvndr::ProgramError& e) {
     // An over-long line is all that can fail.
     FUZZ_CHECK(e.number == kelvndr::ErrorNumber::illegalFunctionCall);
-    kelvndr::fuzzing::lineFiles().closeFile(1);
     return 0;
   }
-  // The store's lines are views into the snapshot's bytes: it is kept.
-  const kelvndr::FileSnapshot snapshot = kelvndr::fuzzing::lineFiles().closeReading(1);
-  const int n = slot - 1;
-  FUZZ_CHECK(n == store.count());
+  const int n = store.count();
   FUZZ_CHECK(store.at(n + 1).empty());
 
   const kelvndr::MessageFields fields = kelvndr::headerFields(store);
@@ -108,6 +102,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const std::vector<int> steps = kelvndr::testing::copySteps(store);
+
+  // The box's lines as the writer walks them, a few at a time: a step for
+  // each copy step, writing its slot's line where it stands with the line
+  // end the file is written with, or else the line alone.
+  {
+    const std::string_view lineEnd = kelvndr::lineEndBytes(capture.lineEnds);
+    kelvndr::BoxStep walked[5];
+    std::size_t k = 0;
+    for (std::size_t count = boxLines.next(walked); count > 0; count = boxLines.next(walked)) {
+      for (std::size_t i = 0; i < count; ++i, ++k) {
+        FUZZ_CHECK(k < steps.size());
+        const kelvndr::BoxStep& step = walked[i];
+        if (steps[k] == 0) {
+          FUZZ_CHECK(step.kind == kelvndr::BoxStep::Kind::none);
+          continue;
+        }
+        const std::string_view ended = store.withLineEnd(steps[k], lineEnd);
+        if (!ended.empty()) {
+          FUZZ_CHECK(step.kind == kelvndr::BoxStep::Kind::endedLine);
+          FUZZ_CHECK(step.bytes.data() == ended.data() && step.bytes.size() == ended.size());
+        } else {
+          FUZZ_CHECK(step.kind == kelvndr::BoxStep::Kind::line);
+          FUZZ_CHECK(step.bytes == store.at(steps[k]));
+        }
+      }
+    }
+    FUZZ_CHECK(k == steps.size());
+  }
   const int firstPass = kelvndr::half(n - firstMessageLine);
   // Both passes: M steps, then the counter from M + 1 to N.
   const int mostSteps = (firstPass > 0 ? firstPass : 0) + (n - firstPass);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "quote/email/saved_email.h"
+#include "readers/email/saved_email.h"
 #include "text/charsets.h"
 #include "text/utf8_text.h"
 
@@ -50,11 +50,12 @@ const std::string textPart = "Content-Type: text/plain; charset=utf-8\n\n";
 
 // The lines quoted, or nothing for a refusal.
 std::optional<std::vector<std::string>> quotedLines(const std::string& file) {
-  const kelvndr::KindReading reading = kelvndr::readSavedEmail(file);
-  const auto* message = std::get_if<kelvndr::BoxedMessage>(&reading);
+  const kelvndr::MessageReading reading = kelvndr::readSavedEmail(file);
+  const auto* message = std::get_if<kelvndr::Message>(&reading);
   if (message == nullptr) return std::nullopt;
   std::vector<std::string> lines;
-  for (const std::string_view line : message->lines) lines.emplace_back(line);
+  for (const std::string_view line : dynamic_cast<const kelvndr::BoxLines&>(*message->lines))
+    lines.emplace_back(line);
   return lines;
 }
 
@@ -79,22 +80,24 @@ void checkTextInParts(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const kelvndr::KindReading reading = kelvndr::readSavedEmail(bytes);
+  const kelvndr::MessageReading reading = kelvndr::readSavedEmail(bytes);
   checkTextInParts(bytes);
-  const auto* message = std::get_if<kelvndr::BoxedMessage>(&reading);
+  const auto* message = std::get_if<kelvndr::Message>(&reading);
   if (message == nullptr) return 0;
+  // The reader's own lines, as it made them.
+  const auto& lines = dynamic_cast<const kelvndr::BoxLines&>(*message->lines);
   if (message->fields.encoding != kelvndr::Encoding::utf8)
     kelvndr::fuzzing::fail("the fields are not UTF-8", __LINE__);
   checkField(message->fields.date, 55);
   checkField(message->fields.author, 71);
   checkField(message->fields.subject, 67);
-  for (const std::string_view line : message->lines) {
+  for (const std::string_view line : lines) {
     if (!kelvndr::isWellFormedUtf8(line)) kelvndr::fuzzing::fail("a line is not UTF-8", __LINE__);
     if (line.find('\n') != Text::npos || line.find('\0') != Text::npos)
       kelvndr::fuzzing::fail("a line holds a LF or a NUL", __LINE__);
   }
-  if (!message->lines.empty() && (message->lines.front().find_first_not_of(" \t") == Text::npos ||
-                                  message->lines.back().find_first_not_of(" \t") == Text::npos))
+  if (!lines.empty() && (lines.front().find_first_not_of(" \t") == Text::npos ||
+                         lines.back().find_first_not_of(" \t") == Text::npos))
     kelvndr::fuzzing::fail("blank lines at an end of the box", __LINE__);
   return 0;
 }

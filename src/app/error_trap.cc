@@ -8,7 +8,6 @@
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "files/cleanup_registry.h"
-#include "files/line_files.h"
 #include "platform/signals.h"
 
 namespace kelvndr {
@@ -101,14 +100,12 @@ void endProgram(int status) {
   std::exit(status);
 }
 
-void runUnderErrorTrap(LineFiles& files, const std::function<void()>& body) {
+void runUnderErrorTrap(const std::function<void()>& body) {
   Failure failure;
   try {
     body();
-    // A device fault on the output shows at a write-out; here it still
-    // comes before the files are finished, and they keep their old bytes.
+    // A device fault on the output shows at a write-out.
     flushConsole();
-    files.closeAllFiles();
   } catch (...) {
     failure = currentFailure();
   }

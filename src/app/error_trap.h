@@ -9,15 +9,13 @@
 #include <functional>
 
 #include "base/errors.h"
-#include "files/line_files.h"
 
 namespace kelvndr {
 
 // Runs the program's body, then ends the program through endProgram: with
-// status 0 when the body returns (the files it left open are committed
-// first), or after the trap's report with the error number it raised
-// (running out of memory is error 14).
-[[noreturn]] void runUnderErrorTrap(LineFiles& files, const std::function<void()>& body);
+// status 0 when the body returns, or after the trap's report with the
+// error number it raised (running out of memory is error 14).
+[[noreturn]] void runUnderErrorTrap(const std::function<void()>& body);
 
 // Ends the process: with any status but 0 every change to a file still under
 // way is rolled back (the clean-up registry, files/cleanup_registry.h), so

@@ -9,7 +9,6 @@
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "files/file_access.h"
-#include "files/line_files.h"
 #include "platform/descriptor_io.h"
 #include "platform/host_files.h"
 #include "platform/terminal.h"
@@ -78,15 +77,15 @@ void runKelvndr(int argc, const char* const* argv, int lockWaitMilliseconds,
   const JournalPlace journals{
       .stateFolder = journalStateFolder(),
       .notices = {noticeRewriteUndone, noticeJournalLeft, noticeOldTextKept}};
-  LineFiles files(FileAccess{fileSystem, lockWaitMilliseconds, lockWait, journals});
+  const FileAccess access{fileSystem, lockWaitMilliseconds, lockWait, journals};
   // The body takes one reference: std::function keeps a callable that small
   // in place, with no heap allocation.
   const struct {
-    LineFiles& files;
+    const FileAccess& access;
     int argc;
     const char* const* argv;
-  } run{files, argc, argv};
-  runUnderErrorTrap(files, [&run] { runProgram(run.files, run.argc, run.argv); });
+  } run{access, argc, argv};
+  runUnderErrorTrap([&run] { runProgram(run.access, run.argc, run.argv); });
 }
 
 }  // namespace kelvndr

@@ -7,7 +7,7 @@
 namespace kelvndr {
 
 // Guards the standard descriptors, starts the console and the keyboard (not
-// for --help and --version, which only write a text), makes the line files
+// for --help and --version, which only write a text), makes the file access
 // on the host's file system with a lock wait of `lockWaitMilliseconds`, and
 // runs the program under the error trap, which ends the process.
 [[noreturn]] void runKelvndr(int argc, const char* const* argv, int lockWaitMilliseconds);

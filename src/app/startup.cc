@@ -144,7 +144,7 @@ bool asksForHelpOrVersion(int argc, const char* const* argv) {
   return whole == "--help" || whole == "--version";
 }
 
-void runProgram(LineFiles& files, int argc, const char* const* argv) {
+void runProgram(const FileAccess& access, int argc, const char* const* argv) {
   if (asksForHelpOrVersion(argc, argv)) {
     if (std::string_view(argv[1]) == "--version") {
       printPlainLines(Text(versionLine) + "\n");
@@ -158,8 +158,8 @@ void runProgram(LineFiles& files, int argc, const char* const* argv) {
   }
   std::vector<Text> args = argumentsOf(argc, argv);
   if (!args.empty() && args.front() == "--") args.erase(args.begin());
-  const ModeChoice choice =
-      chooseMode(args, [&files](const Text& typed) { return files.existsExactly(typed); });
+  const ModeChoice choice = chooseMode(
+      args, [&access](const Text& typed) { return existsExactly(access.fileSystem, typed); });
   switch (choice.mode) {
     case Mode::usage:
       for (const char* line : usageLines) printLine(line);
@@ -173,12 +173,12 @@ void runProgram(LineFiles& files, int argc, const char* const* argv) {
                                  .typedInUtf8 = localeIsUtf8(),
                                  .exactFileName = choice.file.exact};
       setFileOfTheRun(choice.shownName);
-      runStampMode(files, request);
+      runStampMode(access, request);
       return;
     }
     case Mode::quote:
       setFileOfTheRun(choice.shownName);
-      runQuoteMode(files, choice.file);
+      runQuoteMode(access, choice.file);
       return;
   }
 }

@@ -12,7 +12,8 @@
 #include <span>
 
 #include "base/vocabulary.h"
-#include "files/line_files.h"
+#include "files/file_access.h"
+#include "files/file_names.h"
 
 namespace kelvndr {
 
@@ -53,6 +54,6 @@ bool asksForHelpOrVersion(int argc, const char* const* argv);
 
 // The text of --help or --version, the usage text, stamp mode or quote
 // mode, as the command line asks.
-void runProgram(LineFiles& files, int argc, const char* const* argv);
+void runProgram(const FileAccess& access, int argc, const char* const* argv);
 
 }  // namespace kelvndr

@@ -377,8 +377,4 @@ bool consoleIsInteractive() {
   return console.inputIsTerminal && console.outputIsTerminal;
 }
 
-int currentColumn() {
-  return console.column;
-}
-
 }  // namespace kelvndr

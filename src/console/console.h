@@ -89,7 +89,4 @@ void setTextColours(int foreground, int background);
 // both the terminal.
 bool consoleIsInteractive();
 
-// The current column, 1 to 81 (81: the line is full). For tests.
-int currentColumn();
-
 }  // namespace kelvndr

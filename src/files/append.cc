@@ -71,6 +71,9 @@ DataFacts factsOfData(host::FileSystem& fs, int fd, host::FileOffset size) {
 
 }  // namespace
 
+Append::Append(const FileAccess& access, const GivenName& name)
+    : Append(access, targetOf(access.fileSystem, name, Opening::appending).path, nullptr) {}
+
 Append::Append(const FileAccess& access, Text path, const FileCheck& check)
     : access_(access), path_(std::move(path)) {
   openAtAnyAttempt(check);

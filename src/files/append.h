@@ -39,9 +39,10 @@
 #include "files/cleanup_registry.h"
 #include "files/file_access.h"
 #include "files/file_locks.h"
-#include "files/line_splitting.h"
+#include "files/file_names.h"
 #include "files/output_block.h"
 #include "text/byte_order_marks.h"
+#include "text/line_splitting.h"
 #include "text/utf8_text.h"
 
 namespace kelvndr {
@@ -54,6 +55,8 @@ class Append final : private ChangeUnderWay {
   // Opens `path` at its write position; `check` is given the status of a
   // file that is there before it is locked.
   Append(const FileAccess& access, Text path, const FileCheck& check);
+  // The file that `name` names (file_names.h), there or not.
+  Append(const FileAccess& access, const GivenName& name);
   ~Append() { rollback(); }
   Append(const Append&) = delete;
   Append& operator=(const Append&) = delete;

@@ -21,13 +21,6 @@ class FileBytes {
   FileBytes(const FileBytes&) = delete;
   FileBytes& operator=(const FileBytes&) = delete;
 
-  static FileBytes of(std::string_view bytes) {
-    FileBytes made(bytes.size());
-    std::memcpy(made.data(), bytes.data(), bytes.size());
-    made.size_ = bytes.size();
-    return made;
-  }
-
   char* data() { return data_; }
   const char* data() const { return data_; }
   std::size_t size() const { return size_; }

@@ -167,6 +167,23 @@ ResolvedName resolveName(host::FileSystem& fs, const Text& name, const Text& typ
   return resolved;
 }
 
+ResolvedName targetOf(host::FileSystem& fs, const GivenName& name, Opening opening) {
+  ResolvedName resolved;
+  if (name.exact) {
+    // Looked at again: it may have gone since the command line was read.
+    resolved.path = name.typed;
+    host::FileStatus status;
+    const int error = fs.entryStatus(resolved.path.c_str(), status);
+    if (error != 0 && error != ENOENT) raiseOpenRefusal(error, opening);
+    resolved.exists = error == 0;
+    resolved.isLink = resolved.exists && status.kind == host::EntryKind::symbolicLink;
+  } else {
+    resolved = resolveName(fs, checkedName(name.name), name.typed, opening);
+  }
+  if (resolved.isLink) resolved.path = followLinks(fs, resolved.path, opening);
+  return resolved;
+}
+
 Text followLinks(host::FileSystem& fs, Text path, Opening opening) {
   for (int hop = 1;; ++hop) {
     Text target;

@@ -51,6 +51,12 @@ struct ResolvedName {
 ResolvedName resolveName(host::FileSystem& fs, const Text& name, const Text& typed,
                          Opening opening);
 
+// What `name` names, for `opening`: the host's path with symbolic links
+// followed, and whether there is an entry under it. An exact name is looked
+// at again (it may have gone since the command line was read); any other
+// goes through checkedName and resolveName.
+ResolvedName targetOf(host::FileSystem& fs, const GivenName& name, Opening opening);
+
 // The path that the symbolic link at `path` (or a chain of them) finally
 // names; the caller has found it to be a link. The target need not exist.
 Text followLinks(host::FileSystem& fs, Text path, Opening opening);

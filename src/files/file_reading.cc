@@ -34,6 +34,20 @@ void FileReading::open(const FileCheck& check) {
   file_ = std::move(*file);
 }
 
+namespace {
+
+// The host's path of the file `name` names, which must be there.
+Text pathToRead(host::FileSystem& fs, const GivenName& name) {
+  ResolvedName target = targetOf(fs, name, Opening::reading);
+  if (!target.exists) raiseError(E::fileNotFound, ENOENT);
+  return std::move(target.path);
+}
+
+}  // namespace
+
+FileReading::FileReading(const FileAccess& access, const GivenName& name)
+    : FileReading(access, pathToRead(access.fileSystem, name)) {}
+
 FileSnapshot FileReading::takeSnapshot() {
   const host::FileOffset sizeWhenOpened = file_.status.size;
   std::size_t want = std::min(static_cast<std::size_t>(sizeWhenOpened), mostBytesRead) + 1;
@@ -61,23 +75,6 @@ FileSnapshot FileReading::takeSnapshot() {
   snapshot.size = have <= mostBytesRead
                       ? static_cast<host::FileOffset>(have)
                       : std::max(sizeWhenOpened, static_cast<host::FileOffset>(have));
-  // One pass tells the line ends and whether the bytes hold a NUL, a byte
-  // above 127 (only then can they be UTF-8) or a byte 26, before which
-  // the data ends: then the data alone is counted again.
-  std::string_view data = bytes->view();
-  DataSurvey survey;
-  survey.feed(data);
-  if (survey.sawEndOfFileByte()) {
-    data = dataOf(data);
-    survey = DataSurvey();
-    survey.feed(data);
-  }
-  if (data.size() > mostBytesRead) raiseError(E::outOfStringSpace, Circumstance::lineStoreFull);
-  snapshot.dataSize = data.size();
-  snapshot.lineEnds = survey.lineEnds();
-  snapshot.dataHoldsNul = survey.sawNul();
-  snapshot.encoding =
-      survey.sawByteAbove127() ? encodingOf(data) : encodingOfAsciiData(snapshot.lineEnds);
   snapshot.bytes = std::move(bytes);
   return snapshot;
 }

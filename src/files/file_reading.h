@@ -15,13 +15,14 @@
 //   Opening raises the number of an opening for reading (53 when the file
 //   is not there; 75 a directory; 68 anything else that is no regular file;
 //   70 the lock not had in time; 75 the journal of an interrupted rewrite
-//   left, for a file written since); reading raises the number of a transfer,
-//   or 14 when the data does not end within the most that is read.
+//   left, for a file written since), or of a name's checks and lookup
+//   (file_names.h); reading raises the number of a transfer.
 #pragma once
 
 #include "base/vocabulary.h"
 #include "files/file_access.h"
 #include "files/file_locks.h"
+#include "files/file_names.h"
 #include "files/file_snapshot.h"
 
 namespace kelvndr {
@@ -30,6 +31,8 @@ class FileReading {
  public:
   // `check` is given the file's status before it is locked.
   FileReading(const FileAccess& access, Text path, const FileCheck& check = nullptr);
+  // The file that `name` names (file_names.h).
+  FileReading(const FileAccess& access, const GivenName& name);
 
   // The file's status when it was opened.
   const host::FileStatus& status() const { return file_.status; }

@@ -6,19 +6,18 @@
 
 #include "base/vocabulary.h"
 #include "files/file_bytes.h"
-#include "files/line_splitting.h"
 #include "platform/host_files.h"
-#include "text/utf8_text.h"
 
 namespace kelvndr {
 
-// The most of a file that is read. Its data must end within it (a byte 26
-// may end it early): the line store could not hold more (error 14).
+// The most of a file that is read. A message's data must end within it (a
+// byte 26 may end it early): the line store could not hold more (error 14).
 inline constexpr std::size_t mostBytesRead = std::size_t{128} << 20;
 
 // Where the file is, which file it was, and every byte it held. It has one
 // holder at a time and is handed on, never copied: the reading that took
-// it, then the mode that read its lines, then the rewrite of the file.
+// it, then quote mode, then the rewrite of the file. What the bytes mean
+// is for the message's reader to tell.
 struct FileSnapshot {
   FileSnapshot() = default;
   FileSnapshot(FileSnapshot&&) = default;
@@ -30,14 +29,9 @@ struct FileSnapshot {
   host::DeviceNumber device = 0;
   host::InodeNumber inode = 0;
   // The bytes read: all of the file, or of a file too large to read whole,
-  // as far as the reading went (its data ended before).
+  // as far as the reading went (one byte past the most that is read).
   std::shared_ptr<const FileBytes> bytes;
   host::FileOffset size = 0;  // of the whole file
-  std::size_t dataSize = 0;   // of its data: the bytes read before the first byte 26
-  LineEnds lineEnds = LineEnds::crLf;
-  bool dataHoldsNul = false;  // a NUL among the data's bytes
-  // Of the data (text/utf8_text.h); ASCII with LF line ends is UTF-8.
-  Encoding encoding = Encoding::cp437;
 };
 
 }  // namespace kelvndr

@@ -109,6 +109,14 @@ bool stillAsRead(const FileAccess& access, const LockedFile& file, const FileSna
 
 }  // namespace
 
+LockedFile lockedForRewrite(const FileAccess& access, const Text& path) {
+  std::optional<LockedFile> old = openLockedIfThere(access, path, host::Access::readWrite,
+                                                    host::LockKind::exclusive, Opening::writing);
+  // Gone since it was read: not what was read.
+  if (!old) raiseChangedMeanwhile();
+  return std::move(*old);
+}
+
 Replacement::Replacement(const FileAccess& access, Text target, std::optional<LockedFile> old)
     : access_(access), target_(std::move(target)), old_(std::move(old)) {
   makeReplacement();
@@ -252,6 +260,7 @@ void Replacement::sendAtBlockPosition(const char* bytes, std::size_t count) {
 }
 
 void Replacement::writeFromSnapshotApart(std::string_view bytes) {
+  if (!standsInBytesRead(bytes)) raiseError(E::badFileMode);
   if (!fromSnapshot_.empty() && fromSnapshot_.data() + fromSnapshot_.size() == bytes.data()) {
     fromSnapshot_ = {fromSnapshot_.data(), fromSnapshot_.size() + bytes.size()};
   } else {
@@ -259,6 +268,10 @@ void Replacement::writeFromSnapshotApart(std::string_view bytes) {
     fromSnapshot_ = bytes;
   }
   sendFullBlocks();
+  const char* const runEnd = fromSnapshot_.data() + fromSnapshot_.size();
+  const std::size_t room = fileBlockSize - block_.pendingCount() - fromSnapshot_.size();
+  const auto afterRun = static_cast<std::size_t>(bytesRead_->data() + bytesRead_->size() - runEnd);
+  joinLimit_ = runEnd + std::min(room, afterRun);
 }
 
 // The snapshot's bytes join the block's own: they fit, since a block goes out

@@ -33,7 +33,7 @@
 // Calling sequence
 //   1. When the file is there, open and lock it exclusively
 //      (file_locks.h); for a rewrite of what was read, open it for reading
-//      and writing.
+//      and writing (lockedForRewrite).
 //   2. Make the Replacement. A rewrite first checks that the file is still
 //      exactly the state the snapshot was taken of: the same file, of the
 //      same size, holding the same bytes, every one compared (70
@@ -46,12 +46,11 @@
 //      permissions (FAT), where giving them is refused (ENOSYS, EOPNOTSUPP,
 //      EPERM) and the new file already has the old one's, nothing is lost.
 //   3. write() the bytes, as often as needed; they go out in blocks.
-//      Bytes of the snapshot (or others that stay in memory, unchanged,
-//      until the commit or the rollback) can be given to
-//      writeFromSnapshot() instead: they go out from where they stand, and
-//      those that follow the last ones given so join them, so that a long
-//      run of them is never copied. Either way the
-//      file gets the same blocks at the same calls.
+//      Bytes of a rewrite's snapshot can be given to writeFromSnapshot()
+//      instead: they go out from where they stand, and those that follow
+//      the last ones given so join them, so that a long run of lines given
+//      one by one is never copied. Either way the file gets the same blocks
+//      at the same calls: a block goes out when a byte after it comes.
 //   4. commit(): the last bytes go out and the file is synced; a new file
 //      is named and renamed over the old name, and the directory synced.
 //      The old file's lock goes with the old file.
@@ -89,6 +88,10 @@
 
 namespace kelvndr {
 
+// The file that `path` names (the path of a snapshot), open for reading and
+// writing and locked for its rewrite; 70 when it has gone since it was read.
+LockedFile lockedForRewrite(const FileAccess& access, const Text& path);
+
 class Replacement final : private ChangeUnderWay {
  public:
   enum class Way { unnamed, named, inPlace };
@@ -108,19 +111,21 @@ class Replacement final : private ChangeUnderWay {
     if (!fromSnapshot_.empty()) settleFromSnapshot();
     if (!block_.takeWhole(bytes)) writeAcrossBlocks(bytes);
   }
+  // 54 for bytes that do not stand in the snapshot's bytes, or a
+  // replacement that is no rewrite.
   void writeFromSnapshot(std::string_view bytes) {
-    // Most lines follow the ones before them, with no block due yet.
-    const std::size_t joined = fromSnapshot_.size() + bytes.size();
-    if (!fromSnapshot_.empty() && fromSnapshot_.data() + fromSnapshot_.size() == bytes.data() &&
-        block_.pendingCount() + joined <= fileBlockSize) {
-      fromSnapshot_ = {fromSnapshot_.data(), joined};
-      return;
-    }
-    writeFromSnapshotApart(bytes);
+    if (!joinsRun(bytes)) writeFromSnapshotApart(bytes);
   }
-  // How many more bytes the replacement takes before a block goes out.
-  std::size_t roomBeforeBlock() const {
-    return fileBlockSize - block_.pendingCount() - fromSnapshot_.size();
+  // writeFromSnapshot where it sends nothing, as for most lines: the bytes
+  // follow the ones given before them, with no block due yet. False, taking
+  // nothing, otherwise.
+  bool joinsRun(std::string_view bytes) {
+    const char* const runEnd = fromSnapshot_.data() + fromSnapshot_.size();
+    if (fromSnapshot_.empty() || bytes.data() != runEnd ||
+        bytes.size() > static_cast<std::size_t>(joinLimit_ - runEnd))
+      return false;
+    fromSnapshot_ = {fromSnapshot_.data(), fromSnapshot_.size() + bytes.size()};
+    return true;
   }
   void commit();
   void rollback() noexcept override;
@@ -170,6 +175,9 @@ class Replacement final : private ChangeUnderWay {
   // The snapshot's bytes given to writeFromSnapshot still to go out, after
   // the block's; with the block's, never more than a block.
   std::string_view fromSnapshot_;
+  // How far that run may grow, while it is not empty, before a block is
+  // due: within the block and the snapshot's bytes.
+  const char* joinLimit_ = nullptr;
   // In place: the new bytes, kept until the commit, which first writes the
   // journal of the old ones and the new.
   std::string newInPlace_;

@@ -1,140 +1,112 @@
 #include "quote/quote_mode.h"
 
+#include <array>
 #include <utility>
 #include <variant>
 
 #include "base/text.h"
 #include "console/console.h"
-#include "files/line_splitting.h"
-#include "quote/capture_header.h"
-#include "quote/message_kinds.h"
-#include "quote/message_reading.h"
+#include "files/file_reading.h"
+#include "files/replacement.h"
+#include "message/banner.h"
 #include "quote/question.h"
-#include "text/byte_order_marks.h"
-#include "text/utf8_text.h"
+#include "quote/quoted_layout.h"
+#include "readers/message_readers.h"
 
 namespace kelvndr {
 
 namespace {
 
-constexpr int rewrittenFile = 2;
 constexpr std::size_t introLines = 3;
+// How many steps of the box's copy are taken from the message at a time.
+constexpr std::size_t stepsAtATime = 64;
 
-// The copy steps, a dot each. Lines that stand together in the file's
-// bytes, each followed there by the line end the rewritten file needs, go
-// to the file as one run, written from where they stand; any other line is
-// written as a copy. A run takes no more than the file's room before its
-// next block, and a line that takes more goes alone: so a block goes out at
-// the step whose line needs the room, as when each line is written alone.
-void writeCopiedLines(LineFiles& files, const LineStore& store, std::string_view lineEnd) {
-  forEachCopyStretch(store, [&](int first, int count) {
-    if (first == 0) {
-      printProgressDot();
-      return;
-    }
-    const int end = first + count;
-    for (int slot = first; slot < end;) {
-      const std::size_t room = files.roomBeforeBlock(rewrittenFile);
-      const LineStore::SnapshotRun run = store.snapshotRun(slot, end - slot, lineEnd, room);
-      if (run.slots > 0) {
-        printProgressDots(run.slots);
-        files.writeFromSnapshot(rewrittenFile, run.bytes);
-        slot += run.slots;
-        continue;
-      }
-      printProgressDot();
-      const std::string_view line = store.withLineEnd(slot, lineEnd);
-      if (line.empty()) {
-        files.writeLine(rewrittenFile, store.at(slot));
-      } else {
-        files.writeFromSnapshot(rewrittenFile, line);
-      }
-      ++slot;
-    }
-  });
-}
-
-// The bytes that the readers of other kinds are given: all of the file, or
-// nothing of a file too large to have been read whole.
-std::string_view wholeFileBytes(const FileSnapshot& snapshot) {
-  const std::string_view bytes = snapshot.bytes->view();
-  if (static_cast<host::FileOffset>(bytes.size()) != snapshot.size) return {};
-  return bytes;
-}
-
-void quoteCapture(LineFiles& files, const GivenName& name) {
-  LineStore store;
-  FileSnapshot snapshot = readCaptureLines(files, store);
-  const Encoding encoding = snapshot.encoding;
-  const MessageFields fields = headerFields(store, encoding);
-  printTypedText(name.name);
-  printLine(" Is Ready To Be Quoted");
-  refuseMarkedText(byteOrderMarkOf(snapshot.bytes->view()));
-
-  if (isProcessedMarker(store.at(1), encoding)) {
-    printLine(Text());
-    printLine("This Is A Message Written By You That Is Already Kelvandered");
-    return;
-  }
-  if (userGoesOn()) writeQuotedMessage(files, std::move(snapshot), store, fields);
+// The banner, then the start of the reading line.
+void showBanner() {
+  printLine(Text());
+  printLine(banner());
+  printLine(Text());
+  printText("Reading File Information ");
 }
 
 }  // namespace
 
-void runQuoteMode(LineFiles& files, const GivenName& name) {
-  KindReading otherKind = readOtherKind(wholeFileBytes(openMessage(files, name)));
-  if (std::holds_alternative<NotThisKind>(otherKind)) {
-    quoteCapture(files, name);
-    return;
-  }
-  // A file of another kind: its data is the whole file, a byte 26 and all.
-  // Its reader has taken what it quotes: the file is closed, and its state
-  // handed on.
-  FileSnapshot whole = files.closeReading(messageFile);
-  const std::string_view bytes = whole.bytes->view();
-  if (whole.dataSize != bytes.size()) {
-    DataSurvey survey;
-    survey.feed(bytes);
-    whole.lineEnds = survey.lineEnds();
-  }
-  showLinesRead(bytes, whole.lineEnds);
+void runQuoteMode(const FileAccess& access, const GivenName& name) {
+  FileReading reading(access, name);
+  showBanner();
+  FileSnapshot file = reading.takeSnapshot();
+  MessageReading read = readMessage(file);
+  printLine(Text());
   printTypedText(name.name);
   printLine(" Is Ready To Be Quoted");
-  if (const Circumstance* refusal = std::get_if<Circumstance>(&otherKind))
+  if (const Circumstance* refusal = std::get_if<Circumstance>(&read))
     raiseError(ErrorNumber::notAMessageToQuote, *refusal);
-  if (userGoesOn())
-    writeBoxedMessage(files, std::move(whole), std::move(std::get<BoxedMessage>(otherKind)));
+  Message& message = std::get<Message>(read);
+  if (message.quotedAlready) {
+    printLine(Text());
+    printLine("This Is A Message Written By You That Is Already Kelvandered");
+    return;
+  }
+  if (userGoesOn()) writeQuotedMessage(access, std::move(file), std::move(message));
 }
 
 namespace {
 
+void writeLine(Replacement& rewrite, std::string_view line, std::string_view lineEnd) {
+  rewrite.write(line);
+  rewrite.write(lineEnd);
+}
+
 // The lines before the message lines, with their progress: the banner line
 // and the intro lines a dot each, the empty line, the box top.
-void writeHead(LineFiles& files, const QuoteFrame& frame) {
+void writeHead(Replacement& rewrite, const QuoteFrame& frame, std::string_view lineEnd) {
   // The banner line and the intro lines, a dot each; the empty line after.
   printLine(Text());
   printText("Writing New Headers ");
   for (std::size_t i = 0; i <= introLines; ++i) {
-    files.writeLine(rewrittenFile, frame.headLine(i));
+    writeLine(rewrite, frame.headLine(i), lineEnd);
     printProgressDot();
   }
-  files.writeLine(rewrittenFile, frame.headLine(introLines + 1));
+  writeLine(rewrite, frame.headLine(introLines + 1), lineEnd);
 
   printLine(Text());
   printText("Writing Quote Box ");
-  files.writeLine(rewrittenFile, frame.headLine(introLines + 2));
+  writeLine(rewrite, frame.headLine(introLines + 2), lineEnd);
 
   printLine(Text());
   printText("Writing Message Information ");
 }
 
+// The box's lines, a dot a step. A line that stands in the file's bytes
+// with its line end goes out from there, and the rewrite joins such lines
+// that follow one another into one run. The dots of the steps that only
+// join a run are shown with the next step that may write, so that a write
+// that fails has the dots of the steps before it shown, and its own.
+void writeBox(Replacement& rewrite, MessageLines& lines, std::string_view lineEnd) {
+  std::array<BoxStep, stepsAtATime> steps;
+  int dots = 0;
+  for (std::size_t count = lines.next(steps); count > 0; count = lines.next(steps)) {
+    for (const BoxStep& step : std::span(steps).first(count)) {
+      ++dots;
+      if (step.kind == BoxStep::Kind::endedLine && rewrite.joinsRun(step.bytes)) continue;
+      printProgressDots(std::exchange(dots, 0));
+      if (step.kind == BoxStep::Kind::endedLine) {
+        rewrite.writeFromSnapshot(step.bytes);
+      } else if (step.kind == BoxStep::Kind::line) {
+        writeLine(rewrite, step.bytes, lineEnd);
+      }
+    }
+  }
+  if (dots > 0) printProgressDots(dots);
+}
+
 // The box bottom, then the commit.
-void writeTail(LineFiles& files, const QuoteFrame& frame) {
-  files.writeLine(rewrittenFile, frame.bottomLine());
+void writeTail(Replacement& rewrite, const QuoteFrame& frame, std::string_view lineEnd) {
+  writeLine(rewrite, frame.bottomLine(), lineEnd);
   // A device fault on the console is reported while the old file can
   // still be kept.
   flushConsole();
-  files.commit(rewrittenFile);
+  rewrite.commit();
   stopFailingOnOutputFaults();
 
   setTextColours(7, 0);
@@ -143,27 +115,14 @@ void writeTail(LineFiles& files, const QuoteFrame& frame) {
 
 }  // namespace
 
-void writeQuotedMessage(LineFiles& files, FileSnapshot snapshot, const LineStore& store,
-                        const MessageFields& fields) {
-  const LineEnds lineEnds = snapshot.lineEnds;
-  files.openForRewriting(std::move(snapshot), rewrittenFile);
-  const QuoteFrame frame(fields);
-  writeHead(files, frame);
-  writeCopiedLines(files, store, lineEndBytes(lineEnds));
-  writeTail(files, frame);
-}
-
-void writeBoxedMessage(LineFiles& files, FileSnapshot snapshot, BoxedMessage message) {
-  files.openForRewriting(std::move(snapshot), rewrittenFile);
+void writeQuotedMessage(const FileAccess& access, FileSnapshot file, Message message) {
+  LockedFile old = lockedForRewrite(access, file.path);
+  Replacement rewrite(access, std::move(file), std::move(old));
+  const std::string_view lineEnd = lineEndBytes(message.lineEnds);
   const QuoteFrame frame(message.fields);
-  writeHead(files, frame);
-  // A dot a line, and one for the end of the copy, as a capture's copy has.
-  for (const std::string_view line : message.lines) {
-    printProgressDot();
-    files.writeLine(rewrittenFile, line);
-  }
-  printProgressDot();
-  writeTail(files, frame);
+  writeHead(rewrite, frame, lineEnd);
+  writeBox(rewrite, *message.lines, lineEnd);
+  writeTail(rewrite, frame, lineEnd);
 }
 
 }  // namespace kelvndr

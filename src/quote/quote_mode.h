@@ -2,31 +2,24 @@
 // whether to go on, and on Enter rewrites the file as the quoted message.
 #pragma once
 
-#include "base/vocabulary.h"
-#include "files/line_files.h"
-#include "quote/boxed_message.h"
-#include "quote/line_store.h"
-#include "quote/quoted_layout.h"
+#include "files/file_access.h"
+#include "files/file_names.h"
+#include "files/file_snapshot.h"
+#include "message/message.h"
 
 namespace kelvndr {
 
 // Quote mode for the file named `name` (the command tail, as the console
-// shows it, and as typed): read, refuse or ask, rewrite on Enter. A file
-// that begins with a UTF-16 or UTF-32 byte order mark is refused (65)
-// once it has been read, before the question. A file of another kind than
-// the capture (quote/message_kinds.h) is read by its reader: refused (65)
-// at the same point, or quoted from its fields and box lines.
-void runQuoteMode(LineFiles& files, const GivenName& name);
+// shows it, and as typed): read, refuse or ask, rewrite on Enter. The file
+// is read by the first of the readers (readers/message_readers.h) that
+// takes it; a refusal (65) is raised once the file has been read, before
+// the question.
+void runQuoteMode(const FileAccess& access, const GivenName& name);
 
-// Rewrites the file that `snapshot` was read from, as long as it still holds
-// what was read (70 otherwise), showing its progress. The rewrite holds the
-// snapshot, and so the bytes the store's lines are views into, until it is
-// done.
-void writeQuotedMessage(LineFiles& files, FileSnapshot snapshot, const LineStore& store,
-                        const MessageFields& fields);
-
-// The same for a message of another kind (quote/message_kinds.h): its
-// fields and box lines, in UTF-8, each line ended by `snapshot`'s rules.
-void writeBoxedMessage(LineFiles& files, FileSnapshot snapshot, BoxedMessage message);
+// Rewrites the file that `file` was read from as the quoted `message`, as
+// long as it still holds what was read (70 otherwise), showing its
+// progress. The rewrite holds the snapshot, and so the bytes a capture's
+// lines are views into, until it is done.
+void writeQuotedMessage(const FileAccess& access, FileSnapshot file, Message message);
 
 }  // namespace kelvndr

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "base/text.h"
+#include "message/banner.h"
+#include "message/field_text.h"
 #include "text/utf8_text.h"
 
 namespace kelvndr {
@@ -33,12 +35,6 @@ std::string_view bytesOf(const std::array<char, borderLength>& border) {
   return std::string_view(border.data(), border.size());
 }
 
-// 29 blanks, then the banner: right half block, medium shade, left half
-// block, on both sides.
-constexpr std::string_view markerBytes =
-    "                             \xde\xb1\xdd Kelvander 1.0 \xde\xb1\xdd";
-constexpr std::size_t markerBlanks = 29;
-
 // The pieces joined and centred in the file's encoding, added to `out`: the
 // text that joinText and centreIn would make of them, made in place.
 void appendCentred(Text& out, std::initializer_list<std::string_view> pieces, Encoding encoding) {
@@ -48,19 +44,6 @@ void appendCentred(Text& out, std::initializer_list<std::string_view> pieces, En
 }
 
 }  // namespace
-
-Text banner(Encoding encoding) {
-  return inEncoding(markerBytes.substr(markerBlanks), encoding);
-}
-
-Text processedMarker(Encoding encoding) {
-  return inEncoding(markerBytes, encoding);
-}
-
-bool isProcessedMarker(std::string_view line, Encoding encoding) {
-  if (encoding == Encoding::cp437) return line == markerBytes;
-  return line == processedMarker(encoding);
-}
 
 QuoteFrame::QuoteFrame(const MessageFields& fields) {
   const Encoding encoding = fields.encoding;
@@ -74,11 +57,11 @@ QuoteFrame::QuoteFrame(const MessageFields& fields) {
   const auto lineEnded = [&] { starts_[++next] = text_.size(); };
   appendInEncoding(text_, markerBytes, encoding);
   lineEnded();
-  appendCentred(text_, {"In A Message Written On ", fields.date}, encoding);
+  appendCentred(text_, {dateIntro, fields.date}, encoding);
   lineEnded();
-  appendCentred(text_, {"Regarding (", fields.subject, ")"}, encoding);
+  appendCentred(text_, {subjectIntro, fields.subject, subjectClose}, encoding);
   lineEnded();
-  appendCentred(text_, {fields.author, " Wrote :"}, encoding);
+  appendCentred(text_, {fields.author, authorClose}, encoding);
   lineEnded();
   lineEnded();  // the empty line
   appendInEncoding(text_, bytesOf(boxTop), encoding);

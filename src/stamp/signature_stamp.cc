@@ -3,13 +3,13 @@
 #include "base/clock_texts.h"
 #include "base/text.h"
 #include "console/console.h"
+#include "files/append.h"
 #include "text/cp437.h"
 
 namespace kelvndr {
 
 namespace {
 
-constexpr int stampedFile = 1;
 constexpr int longestUserName = 29;
 
 }  // namespace
@@ -33,22 +33,24 @@ Text stampText(const Text& userName, Encoding encoding) {
   return joinText(stamp, inEncoding(repeatChar(2, 175), encoding));
 }
 
-void runStampMode(LineFiles& files, const StampRequest& request) {
-  files.openForAppending(GivenName{request.fileName, request.typedFileName, request.exactFileName},
-                         stampedFile);
-  refuseMarkedText(files.byteOrderMarkOfAppended(stampedFile));
+void runStampMode(const FileAccess& access, const StampRequest& request) {
+  Append append(access, GivenName{request.fileName, request.typedFileName, request.exactFileName});
+  refuseMarkedText(append.byteOrderMark());
   // The stamp is made in the encoding of what the file already holds.
-  const Encoding encoding = files.encodingOfAppended(stampedFile);
+  const Encoding encoding = append.encoding();
   const Text stamp = centreIn(stampText(stampName(request, encoding), encoding), encoding);
+  const std::string_view lineEnd = lineEndBytes(append.lineEnds());
   printText("Adding Your Name and the Date and Time Stamp..");
-  files.writeLine(stampedFile, Text());
+  append.write(Text());
+  append.write(lineEnd);
   printText(".");
-  files.writeLine(stampedFile, stamp);
+  append.write(stamp);
+  append.write(lineEnd);
   printText(".");
   // A device fault on the console is reported while the append can still
   // be undone.
   flushConsole();
-  files.commit(stampedFile);
+  append.commit();
   stopFailingOnOutputFaults();
 }
 

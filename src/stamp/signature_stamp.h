@@ -7,7 +7,7 @@
 #pragma once
 
 #include "base/vocabulary.h"
-#include "files/line_files.h"
+#include "files/file_access.h"
 #include "text/utf8_text.h"
 
 namespace kelvndr {
@@ -38,6 +38,6 @@ Text stampText(const Text& userName, Encoding encoding = Encoding::cp437);
 
 // Appends the stamp; a file that begins with a UTF-16 or UTF-32 byte order
 // mark is refused (65) before anything is shown or written.
-void runStampMode(LineFiles& files, const StampRequest& request);
+void runStampMode(const FileAccess& access, const StampRequest& request);
 
 }  // namespace kelvndr

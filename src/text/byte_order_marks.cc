@@ -28,11 +28,15 @@ ByteOrderMark byteOrderMarkOf(std::string_view firstBytes) {
   return ByteOrderMark::none;
 }
 
+std::optional<Circumstance> refusalOfMarkedText(ByteOrderMark mark) {
+  if (mark == ByteOrderMark::utf32) return Circumstance::utf32Text;
+  if (mark == ByteOrderMark::utf16) return Circumstance::utf16Text;
+  return std::nullopt;
+}
+
 void refuseMarkedText(ByteOrderMark mark) {
-  if (mark == ByteOrderMark::utf32)
-    raiseError(ErrorNumber::notAMessageToQuote, Circumstance::utf32Text);
-  if (mark == ByteOrderMark::utf16)
-    raiseError(ErrorNumber::notAMessageToQuote, Circumstance::utf16Text);
+  if (const std::optional<Circumstance> refusal = refusalOfMarkedText(mark))
+    raiseError(ErrorNumber::notAMessageToQuote, *refusal);
 }
 
 }  // namespace kelvndr

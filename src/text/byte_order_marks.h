@@ -3,7 +3,10 @@
 // refuses such a file rather than take its NULs for code page 437.
 #pragma once
 
+#include <optional>
 #include <string_view>
+
+#include "base/errors.h"
 
 namespace kelvndr {
 
@@ -14,8 +17,11 @@ enum class ByteOrderMark { none, utf16, utf32 };
 // mark begins with UTF-16's, so UTF-32 is looked for first.
 ByteOrderMark byteOrderMarkOf(std::string_view firstBytes);
 
-// Raises 65 (not a message to quote), with the text's kind as the cause,
-// for a file that begins with a mark; nothing for one without.
+// The refusal (65, not a message to quote) of a file that begins with a
+// mark: the text's kind as the cause. None for a file without one.
+std::optional<Circumstance> refusalOfMarkedText(ByteOrderMark mark);
+
+// Raises that refusal, if there is one.
 void refuseMarkedText(ByteOrderMark mark);
 
 }  // namespace kelvndr

@@ -35,18 +35,20 @@ class PythonLock {
       dup2(ready[1], 1);
       close(ready[0]);
       execlp("python3", "python3", "-c",
-             "import fcntl, sys, time\n"
+             "import fcntl, os, sys, time\n"
              "f = open(sys.argv[1], 'r+')\n"
              "fcntl.lockf(f, fcntl.LOCK_EX)\n"
-             "print('locked', flush=True)\n"
+             "os.write(1, b'locked\\n')\n"
              "time.sleep(600)\n",
              path.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     close(ready[1]);
-    char said[7] = {};
-    EXPECT_EQ(read(ready[0], said, 6), 6);
-    EXPECT_EQ(std::string(said), "locked");
+    // The whole line in one write, read whole: a pipe closed before its
+    // last byte would end the holder (and its lock) with EPIPE.
+    char said[8] = {};
+    EXPECT_EQ(read(ready[0], said, 7), 7);
+    EXPECT_EQ(std::string(said), "locked\n");
     close(ready[0]);
   }
   ~PythonLock() { release(); }

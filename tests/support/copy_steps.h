@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "quote/line_store.h"
-#include "quote/quoted_layout.h"
+#include "readers/capture/copy_rule.h"
+#include "readers/capture/line_store.h"
 
 namespace kelvndr::testing {
 

@@ -14,15 +14,13 @@
 #include "app/error_trap.h"
 #include "console/console.h"
 #include "console/keyboard.h"
-#include "files/line_files.h"
 #include "platform/host_files.h"
 
 int main(int argc, char** argv) {
   using namespace kelvndr;
   const ConsoleInput input = startConsole();
   startKeyboard(input.isTerminal, input.utf8);
-  LineFiles files(FileAccess{host::realFileSystem(), 0});  // opens none
-  runUnderErrorTrap(files, [&] {
+  runUnderErrorTrap([&] {
     for (int i = 1; i < argc; ++i) printLine(argv[i]);
     printLine("Ready");
     for (;;) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "file_access_for_tests.h"
-#include "files/line_files.h"
+#include "line_files.h"
 #include "test_files.h"
 
 namespace kelvndr::testing {

@@ -18,7 +18,7 @@
 #include "console/console.h"
 #include "expected_texts.h"
 #include "file_access_for_tests.h"
-#include "files/line_files.h"
+#include "line_files.h"
 #include "test_files.h"
 
 namespace kelvndr {
@@ -49,8 +49,13 @@ Ending runTrapped(Output output, const std::function<void(LineFiles&)>& body) {
     }
     dup2(out, 1);
     startConsole();
+    // The files the body leaves open are finished once it returns, before
+    // the trap ends the run.
     LineFiles files(testing::hostAccess());
-    runUnderErrorTrap(files, [&] { body(files); });
+    runUnderErrorTrap([&] {
+      body(files);
+      files.closeAllFiles();
+    });
   }
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {

@@ -41,13 +41,16 @@ void withStdoutOn(int target, const std::function<void()>& write) {
   putBack();
 }
 
-// The bytes written by `write`, starting at column 1.
-std::string output(const std::function<void()>& write) {
+enum class Start { atColumnOne, whereItIs };
+
+// The bytes written by `write`, starting at column 1 (a line ended first,
+// and not kept), or where the last output left the console.
+std::string output(const std::function<void()>& write, Start start = Start::atColumnOne) {
   char path[] = "/tmp/kelvndr-console-XXXXXX";
   const int fd = mkstemp(path);
   unlink(path);
   withStdoutOn(fd, [&] {
-    if (currentColumn() != 1) printLine("");
+    if (start == Start::atColumnOne) printLine("");
     flushConsole();
     ftruncate(fd, 0);
     lseek(fd, 0, SEEK_SET);
@@ -199,15 +202,22 @@ INSTANTIATE_TEST_SUITE_P(Ranges, TextColours,
                                            ColourCase{-1, 0, 5}, ColourCase{0, 16, 5},
                                            ColourCase{0, -1, 5}));
 
+// The text lost still took its four columns: 76 more fit on the line, 77
+// do not.
 TEST(ConsoleOutput, FullDiskLosesTheBytesAndGoesOn) {
   const int full = open("/dev/full", O_WRONLY);
   ASSERT_GE(full, 0);
-  output([] {});  // start at column 1
-  int raised = -1;
-  withStdoutOn(full, [&] { raised = errorRaisedBy([] { printText("lost"); }); });
+  const std::string fits(76, 'x');
+  const std::string tooLong(77, 'x');
+  for (const std::string& next : {fits, tooLong}) {
+    output([] {});  // start at column 1
+    int raised = -1;
+    withStdoutOn(full, [&] { raised = errorRaisedBy([] { printText("lost"); }); });
+    EXPECT_EQ(raised, 0);
+    EXPECT_EQ(output([&] { printText(next); }, Start::whereItIs),
+              next.size() == 76 ? next : "\r\n" + next);
+  }
   close(full);
-  EXPECT_EQ(raised, 0);
-  EXPECT_EQ(currentColumn(), 5);
 }
 
 // A device fault is reported once; after that the console writes nothing,
@@ -244,7 +254,10 @@ TEST(ConsoleOutput, ItemThatHasWaitedGoesOutWithTheNext) {
   unlink(path);
   off_t sizeBeforeFlush = -1;
   withStdoutOn(fd, [&] {
-    if (currentColumn() != 1) printLine("");
+    printLine("");  // at column 1, and the line not kept
+    flushConsole();
+    ftruncate(fd, 0);
+    lseek(fd, 0, SEEK_SET);
     printText("a");
     const timespec pause{0, 300 * 1000 * 1000};  // far beyond the console's wait
     nanosleep(&pause, nullptr);

@@ -23,8 +23,8 @@
 #include "files/append.h"
 #include "files/file_locks.h"
 #include "files/file_reading.h"
-#include "files/line_files.h"
 #include "files/replacement.h"
+#include "line_files.h"
 #include "platform/signals.h"
 #include "test_files.h"
 
@@ -86,8 +86,7 @@ int endingOfChild(WayOut way) {
     const FileAccess access = testing::hostAccess();
     ChangesUnderWay changes(access);
     if (way == WayOut::signal) raise(SIGTERM);
-    LineFiles files(access);
-    runUnderErrorTrap(files, [] { raiseError(ErrorNumber::deviceFault); });
+    runUnderErrorTrap([] { raiseError(ErrorNumber::deviceFault); });
   });
 }
 

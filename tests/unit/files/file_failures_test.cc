@@ -20,7 +20,7 @@
 
 #include "file_access_for_tests.h"
 #include "files/cleanup_registry.h"
-#include "files/line_files.h"
+#include "line_files.h"
 #include "platform/signals.h"
 #include "raises.h"
 #include "test_files.h"

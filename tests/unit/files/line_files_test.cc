@@ -1,4 +1,4 @@
-#include "files/line_files.h"
+#include "line_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -299,7 +299,6 @@ TEST_F(LineFilesTest, ARewriteWritesSnapshotBytesOnlyFromTheBytesRead) {
 
   files.openForWriting("NEW.TXT", 3);
   EXPECT_EQ(errorRaisedBy([&] { files.writeFromSnapshot(3, read); }), 54);
-  EXPECT_EQ(errorRaisedBy([&] { files.roomBeforeBlock(3); }), 54);
   files.closeFile(3);
   EXPECT_EQ(readFile("NEW.TXT"), "");
 }

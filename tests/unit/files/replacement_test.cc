@@ -17,7 +17,7 @@
 #include "failing_file_system.h"
 #include "file_access_for_tests.h"
 #include "files/file_names.h"
-#include "files/line_files.h"
+#include "line_files.h"
 #include "raises.h"
 #include "test_files.h"
 

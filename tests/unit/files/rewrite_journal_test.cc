@@ -20,7 +20,7 @@
 #include "file_access_for_tests.h"
 #include "files/append.h"
 #include "files/file_reading.h"
-#include "files/line_files.h"
+#include "line_files.h"
 #include "test_files.h"
 
 namespace kelvndr {

@@ -11,9 +11,7 @@
 #include "expected_texts.h"
 #include "failing_file_system.h"
 #include "file_access_for_tests.h"
-#include "quote/capture_header.h"
-#include "quote/line_store.h"
-#include "quote/message_reading.h"
+#include "quote_halves.h"
 #include "raises.h"
 #include "stamp/signature_stamp.h"
 #include "test_files.h"
@@ -36,13 +34,10 @@ TEST(QuoteModeInProcess, ReadsAMessageAndRewritesItAsLaidOut) {
       "MSG.TXT",
       "Msg\r\n--\r\nDate: 12-18-2026\r\nFrom: Ann Lee\r\nTo: All\r\nSubj: meet\r\n--\r\n"
       "Hello,\r\n\r\nsee you.\r\nAnn\r\n");
-  LineFiles files(testing::hostAccess());
-  LineStore store;
-  FileSnapshot snapshot = readMessage(files, "MSG.TXT", "msg.txt", store);
-  ASSERT_EQ(store.count(), 11);
-  const MessageFields fields = headerFields(store);
-  EXPECT_EQ(fields.subject, "MEET");
-  writeQuotedMessage(files, std::move(snapshot), store, fields);
+  testing::ReadMessage read = testing::readMessageFile(testing::hostAccess(), "MSG.TXT", "msg.txt");
+  ASSERT_EQ(testing::captureStoreOf(read.message).count(), 11);
+  EXPECT_EQ(read.message.fields.subject, "MEET");
+  writeQuotedMessage(testing::hostAccess(), std::move(read.file), std::move(read.message));
   EXPECT_EQ(testing::readFile("MSG.TXT"),
             crLfLines({
                 testing::marker,
@@ -66,10 +61,8 @@ TEST(QuoteModeInProcess, HeadIntroLinesBoxAndBottomAroundTheCopiedLines) {
   testing::writeFile("MSG.TXT", crLfLines({"Msg #1", "----", "Date: 12-18-2026", "From: Ann Lee",
                                            "To:   All", "Subj: swap meet", "----", "Hello all,", "",
                                            "See you there.", "-- Ann"}));
-  LineFiles files(testing::hostAccess());
-  LineStore store;
-  FileSnapshot snapshot = readMessage(files, "MSG.TXT", "MSG.TXT", store);
-  writeQuotedMessage(files, std::move(snapshot), store, headerFields(store));
+  testing::ReadMessage read = testing::readMessageFile(testing::hostAccess(), "MSG.TXT", "MSG.TXT");
+  writeQuotedMessage(testing::hostAccess(), std::move(read.file), std::move(read.message));
   EXPECT_EQ(testing::readFile("MSG.TXT"),
             crLfLines({
                 testing::marker,
@@ -87,12 +80,11 @@ TEST(QuoteModeInProcess, HeadIntroLinesBoxAndBottomAroundTheCopiedLines) {
 TEST(QuoteModeInProcess, AMessageChangedSinceItWasReadIsLeftAsItIs) {
   testing::ScratchDir dir;
   testing::writeFile("MSG.TXT", "one\r\n");
-  LineFiles files(testing::hostAccess());
-  LineStore store;
-  FileSnapshot snapshot = readMessage(files, "MSG.TXT", "MSG.TXT", store);
+  testing::ReadMessage read = testing::readMessageFile(testing::hostAccess(), "MSG.TXT", "MSG.TXT");
   testing::writeFile("MSG.TXT", "one\r\ntwo\r\n");
   EXPECT_EQ(testing::errorRaisedBy([&] {
-              writeQuotedMessage(files, std::move(snapshot), store, headerFields(store));
+              writeQuotedMessage(testing::hostAccess(), std::move(read.file),
+                                 std::move(read.message));
             }),
             70);
   EXPECT_EQ(testing::readFile("MSG.TXT"), "one\r\ntwo\r\n");
@@ -105,18 +97,16 @@ TEST(QuoteModeInProcess, AMessageChangedSinceItWasReadIsLeftAsItIs) {
 TEST(QuoteModeInProcess, AByteAddedAsTheBytesAreComparedIsFound) {
   testing::ScratchDir dir;
   testing::writeFile("MSG.TXT", "one\r\n");
-  LineFiles reading(testing::hostAccess());
-  LineStore store;
-  FileSnapshot snapshot = readMessage(reading, "MSG.TXT", "MSG.TXT", store);
+  testing::ReadMessage read = testing::readMessageFile(testing::hostAccess(), "MSG.TXT", "MSG.TXT");
   testing::FailingFileSystem fs;
   bool added = false;
   fs.beforeCall = testing::onFirst(testing::Call::readAt, [&] {
     added = true;
     testing::writeFile("MSG.TXT", "one\r\n2");
   });
-  LineFiles files(testing::accessThrough(fs));
   EXPECT_EQ(testing::errorRaisedBy([&] {
-              writeQuotedMessage(files, std::move(snapshot), store, headerFields(store));
+              writeQuotedMessage(testing::accessThrough(fs), std::move(read.file),
+                                 std::move(read.message));
             }),
             70);
   EXPECT_TRUE(added);
@@ -147,10 +137,8 @@ TEST(QuoteModeInProcessDeathTest, AnOutputFaultOnceTheRewriteIsInPlaceFailsNothi
         fs.beforeCall = [&](testing::Call kind) {
           if (kind == testing::Call::syncDirectory) dup2(slave, 1);
         };
-        LineFiles files(testing::accessThrough(fs));
-        LineStore store;
-        FileSnapshot snapshot = readMessage(files, "MSG.TXT", "MSG.TXT", store);
-        const MessageFields fields = headerFields(store);
+        const FileAccess access = testing::accessThrough(fs);
+        testing::ReadMessage read = testing::readMessageFile(access, "MSG.TXT", "MSG.TXT");
         // A message of eight lines: its box holds none of them.
         const std::string expected = crLfLines({
             testing::marker,
@@ -162,7 +150,7 @@ TEST(QuoteModeInProcessDeathTest, AnOutputFaultOnceTheRewriteIsInPlaceFailsNothi
             testing::boxBottom,
         });
         const int raised = testing::errorRaisedBy([&] {
-          writeQuotedMessage(files, std::move(snapshot), store, fields);
+          writeQuotedMessage(access, std::move(read.file), std::move(read.message));
           flushConsole();  // as the trap does once the mode is done
         });
         if (raised != 0) _exit(20 + raised % 200);
@@ -191,25 +179,22 @@ TEST(QuoteModeInProcessDeathTest, AnOutputFaultBeforeTheCommitEndsWith57AndKeeps
           const int log = open("/dev/null", O_WRONLY);
           if (log < 0 || dup2(log, 1) < 0) _exit(11);
           startConsole();  // on redirected output
-          LineFiles files(testing::hostAccess());
+          const FileAccess access = testing::hostAccess();
           int raised = 0;
           if (stamp) {
             dup2(slave, 1);
             raised = testing::errorRaisedBy([&] {
-              runStampMode(files, StampRequest{"MSG.TXT", "MSG.TXT", "ME"});
+              runStampMode(access, StampRequest{"MSG.TXT", "MSG.TXT", "ME"});
               flushConsole();
             });
           } else {
-            LineStore store;
-            FileSnapshot snapshot = readMessage(files, "MSG.TXT", "MSG.TXT", store);
-            const MessageFields fields = headerFields(store);
+            testing::ReadMessage read = testing::readMessageFile(access, "MSG.TXT", "MSG.TXT");
             dup2(slave, 1);
             raised = testing::errorRaisedBy([&] {
-              writeQuotedMessage(files, std::move(snapshot), store, fields);
+              writeQuotedMessage(access, std::move(read.file), std::move(read.message));
               flushConsole();
             });
           }
-          files.abandonAllFiles();
           if (raised != 57) _exit(20 + raised % 200);
           const bool kept = testing::readFile("MSG.TXT") == old &&
                             dir.entries() == std::vector<std::string>{"MSG.TXT"};

@@ -89,15 +89,15 @@ namespace {
 TEST_F(StampText, StampModeAppendsTheTwoLinesInProcess) {
   setClockSource([] { return ClockReading{2026, 12, 22, 9, 5, 3, 0}; });
   testing::ScratchDir dir;
-  LineFiles files(testing::hostAccess());
+  const FileAccess access = testing::hostAccess();
   const std::string stamp = centre(stampText("ME"));
-  runStampMode(files, {.fileName = "REPLY.MSG", .typedFileName = "reply.msg", .userName = "ME"});
+  runStampMode(access, {.fileName = "REPLY.MSG", .typedFileName = "reply.msg", .userName = "ME"});
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"reply.msg"});
   EXPECT_EQ(testing::readFile("reply.msg"), "\r\n" + stamp + "\r\n");
   // An LF file gets LF line ends (a code page 437 one: an ASCII one would
   // be UTF-8).
   testing::writeFile("lf.msg", "caf\x82\n");
-  runStampMode(files, {.fileName = "LF.MSG", .typedFileName = "LF.MSG", .userName = "ME"});
+  runStampMode(access, {.fileName = "LF.MSG", .typedFileName = "LF.MSG", .userName = "ME"});
   EXPECT_EQ(testing::readFile("lf.msg"), "caf\x82\n\n" + stamp + "\n");
 }
 

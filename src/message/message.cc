@@ -1,0 +1,35 @@
+#include "message/message.h"
+
+namespace kelvndr {
+
+void BoxLines::reserve(std::size_t lines, std::size_t bytes) {
+  ends_.reserve(lines);
+  text_.reserve(bytes);
+}
+
+void BoxLines::add(std::string_view line) {
+  text_ += line;
+  ends_.push_back(text_.size());
+}
+
+void BoxLines::keep(std::size_t first, std::size_t last) {
+  const std::size_t from = first == 0 ? 0 : ends_[first - 1];
+  const std::size_t to = last == 0 ? 0 : ends_[last - 1];
+  text_.resize(to);
+  text_.erase(0, from);
+  ends_.resize(last);
+  ends_.erase(ends_.begin(), ends_.begin() + static_cast<std::ptrdiff_t>(first));
+  for (std::size_t& end : ends_) end -= from;
+}
+
+std::size_t BoxLines::next(std::span<BoxStep> steps) {
+  std::size_t taken = 0;
+  // A step a line, then the one that ends the copy.
+  while (taken < steps.size() && copied_ <= size()) {
+    steps[taken++] = copied_ < size() ? BoxStep{(*this)[copied_], BoxStep::Kind::line} : BoxStep{};
+    ++copied_;
+  }
+  return taken;
+}
+
+}  // namespace kelvndr

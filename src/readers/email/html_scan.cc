@@ -1,0 +1,211 @@
+#include "readers/email/html_scan.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace kelvndr {
+namespace {
+
+bool isAsciiLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The tokenizer's states inside a tag, as HTML's tokenizer has them.
+enum State : std::uint8_t {
+  tagName,
+  beforeName,
+  name,
+  afterName,
+  beforeValue,
+  doubleQuoted,
+  singleQuoted,
+  unquoted,
+  afterQuoted,
+  selfClosing,
+  stateCount,
+  ended,
+};
+
+enum Kind : std::uint8_t { blank, slash, close, equals, doubleQuote, singleQuote, other };
+
+Kind kindOf(char c) {
+  switch (c) {
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\r':
+    case '\f':
+      return blank;
+    case '/':
+      return slash;
+    case '>':
+      return close;
+    case '=':
+      return equals;
+    case '"':
+      return doubleQuote;
+    case '\'':
+      return singleQuote;
+    default:
+      return other;
+  }
+}
+
+struct Step {
+  State next;
+  bool newAttribute;
+};
+
+// The step from a state on a byte of a kind. A byte that the tokenizer
+// takes as a parse error and reads again in another state is given that
+// state's step here.
+Step step(State s, Kind k) {
+  switch (s) {
+    case tagName:
+      return {k == blank   ? beforeName
+              : k == slash ? selfClosing
+              : k == close ? ended
+                           : tagName,
+              false};
+    case selfClosing:
+      if (k == close) return {ended, false};
+      [[fallthrough]];
+    case beforeName:
+      if (k == blank) return {beforeName, false};
+      if (k == slash) return {selfClosing, false};
+      if (k == close) return {ended, false};
+      return {name, true};
+    case name:
+      if (k == blank) return {afterName, false};
+      if (k == slash) return {selfClosing, false};
+      if (k == close) return {ended, false};
+      if (k == equals) return {beforeValue, false};
+      return {name, false};
+    case afterName:
+      if (k == blank) return {afterName, false};
+      if (k == slash) return {selfClosing, false};
+      if (k == close) return {ended, false};
+      if (k == equals) return {beforeValue, false};
+      return {name, true};
+    case beforeValue:
+      if (k == blank) return {beforeValue, false};
+      if (k == doubleQuote) return {doubleQuoted, false};
+      if (k == singleQuote) return {singleQuoted, false};
+      if (k == close) return {ended, false};
+      return {unquoted, false};
+    case doubleQuoted:
+      return {k == doubleQuote ? afterQuoted : doubleQuoted, false};
+    case singleQuoted:
+      return {k == singleQuote ? afterQuoted : singleQuoted, false};
+    case unquoted:
+      if (k == blank) return {beforeName, false};
+      if (k == close) return {ended, false};
+      return {unquoted, false};
+    case afterQuoted:
+      if (k == blank) return {beforeName, false};
+      if (k == slash) return {selfClosing, false};
+      if (k == close) return {ended, false};
+      return {name, true};
+    default:
+      return {ended, false};
+  }
+}
+
+}  // namespace
+
+bool htmlWithinBounds(std::string_view html) {
+  std::size_t startTags = 0;
+  // The tags under way, one for each state (a bit of `active`), each with
+  // the most attributes of those in that state: two runs in one state go
+  // on alike, so the larger count stands for both.
+  std::array<std::size_t, stateCount> attributes{};
+  unsigned active = 0;
+  for (std::size_t at = 0; at < html.size(); ++at) {
+    // Outside every tag only a '<' (or the '/' after one) matters.
+    if (active == 0 && html[at] != '<' && (at == 0 || html[at - 1] != '<')) {
+      const std::size_t next = html.find('<', at);
+      if (next == std::string_view::npos) break;
+      at = next;
+    }
+    if (active != 0) {
+      const Kind k = kindOf(html[at]);
+      std::array<std::size_t, stateCount> next;
+      unsigned nextActive = 0;
+      for (unsigned s = 0; s < stateCount; ++s) {
+        if ((active & (1u << s)) == 0) continue;
+        const Step st = step(static_cast<State>(s), k);
+        if (st.next == ended) continue;
+        const std::size_t count = attributes[s] + (st.newAttribute ? 1 : 0);
+        if (count > maxHtmlAttributes) return false;
+        const unsigned bit = 1u << st.next;
+        next[st.next] = (nextActive & bit) != 0 ? std::max(next[st.next], count) : count;
+        nextActive |= bit;
+      }
+      attributes = next;
+      active = nextActive;
+    }
+    // A tag's name begins with a letter after '<' (a start tag) or "</".
+    const char c = html[at];
+    const bool letterNext = at + 1 < html.size() && isAsciiLetter(html[at + 1]);
+    const bool startTag = c == '<' && letterNext;
+    const bool endTag = c == '/' && at > 0 && html[at - 1] == '<' && letterNext;
+    if (startTag && ++startTags > maxHtmlStartTags) return false;
+    // A new tag has no attributes yet; one already in that state has as
+    // many or more.
+    if ((startTag || endTag) && (active & (1u << tagName)) == 0) {
+      attributes[tagName] = 0;
+      active |= 1u << tagName;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+char lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Where `word` next stands in `text` from `from` on, in any case.
+std::size_t findNoCase(std::string_view text, std::string_view word, std::size_t from) {
+  const auto it =
+      std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), word.begin(),
+                  word.end(), [](char a, char b) { return lower(a) == lower(b); });
+  return it == text.end() ? std::string_view::npos : static_cast<std::size_t>(it - text.begin());
+}
+
+constexpr std::size_t metaTagBytes = 1024;
+
+bool isCharsetByte(char c) {
+  return isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == ':';
+}
+
+}  // namespace
+
+std::optional<std::string> htmlMetaCharset(std::string_view html) {
+  const std::size_t body = findNoCase(html, "<body", 0);
+  const std::string_view head = html.substr(0, body);
+  for (std::size_t meta = findNoCase(head, "<meta", 0); meta != std::string_view::npos;
+       meta = findNoCase(head, "<meta", meta + 5)) {
+    // A meta tag is short: a '>' far off is not looked for, which keeps the
+    // search linear.
+    const std::string_view near = head.substr(meta, metaTagBytes);
+    const std::string_view tag = near.substr(0, near.find('>'));
+    std::size_t at = findNoCase(tag, "charset", 0);
+    if (at == std::string_view::npos) continue;
+    at += 7;
+    while (at < tag.size() && (tag[at] == ' ' || tag[at] == '\t')) ++at;
+    if (at >= tag.size() || tag[at] != '=') continue;
+    ++at;
+    while (at < tag.size() &&
+           (tag[at] == ' ' || tag[at] == '\t' || tag[at] == '"' || tag[at] == '\''))
+      ++at;
+    std::size_t stop = at;
+    while (stop < tag.size() && isCharsetByte(tag[stop])) ++stop;
+    if (stop > at) return std::string(tag.substr(at, stop - at));
+  }
+  return std::nullopt;
+}
+
+}  // namespace kelvndr
