@@ -180,9 +180,7 @@ SECTIONS
     *libc.a:pthread_once.o(.text .text.*)
     *libc.a:pthread_cond_broadcast.o(.text .text.*)
     *libc.a:cleanup_compat.o(.text .text.*)
-    /* gumbo, which reads an e-mail's HTML, and the allocation of its
-     * memory. */
-    *libgumbo.a:*(.text .text.*)
+    /* What gumbo's memory is taken with (its arena's chunks). */
     *libstdc++.a:new_opvnt.o(.text .text.*)
     *libc.a:mmap64.o(.text .text.*)
     *libc.a:munmap.o(.text .text.*)
