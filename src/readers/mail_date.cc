@@ -7,7 +7,7 @@
 #include <string>
 
 #include "message/ascii.h"
-#include "readers/email/header_values.h"
+#include "readers/header_values.h"
 
 namespace kelvndr {
 namespace {

@@ -1,6 +1,6 @@
 #include "readers/email/email_header.h"
 
-#include "readers/email/header_values.h"
+#include "readers/header_values.h"
 
 namespace kelvndr {
 namespace {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <vector>
 
-#include "readers/email/header_values.h"
+#include "readers/header_values.h"
 
 namespace kelvndr {
 

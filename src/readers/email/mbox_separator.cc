@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "readers/email/header_values.h"
+#include "readers/header_values.h"
 
 namespace kelvndr {
 namespace {

@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "readers/email/header_values.h"
 #include "readers/email/mime_types.h"
+#include "readers/header_values.h"
 
 namespace kelvndr {
 namespace {

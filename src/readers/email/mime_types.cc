@@ -2,7 +2,7 @@
 
 #include <libetpan/libetpan.h>
 
-#include "readers/email/header_values.h"
+#include "readers/header_values.h"
 
 namespace kelvndr {
 

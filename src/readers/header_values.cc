@@ -1,4 +1,4 @@
-#include "readers/email/header_values.h"
+#include "readers/header_values.h"
 
 #include <libetpan/libetpan.h>
 
