@@ -49,6 +49,7 @@ class HtmlRenderer {
   void addPreformatted(std::string_view text);
   void addWord(std::string_view word);
   void endLine(bool forced);
+  void endBlockLine();
   void writeLine(const Text& line);
   void askForEmptyLine();
   Text quoteMarks() const;
@@ -128,6 +129,16 @@ void HtmlRenderer::endLine(bool forced) {
     while (!piece.empty() && piece.back() == ' ') piece.pop_back();
     writeLine(piece);
   }
+}
+
+// A block's edge ends the line under way; inside pre it is written as it
+// stands, unwrapped.
+void HtmlRenderer::endBlockLine() {
+  if (pre_ > 0) {
+    if (!line_.empty()) writeLine(quoteMarks() + indent() + line_);
+    line_.clear();
+  }
+  endLine(false);
 }
 
 void HtmlRenderer::addWord(std::string_view word) {
@@ -211,13 +222,7 @@ void HtmlRenderer::enterElement(const GumboNode& element) {
   const GumboTag tag = element.v.element.tag;
   Block block = blockOf(tag);
   if ((tag == GUMBO_TAG_UL || tag == GUMBO_TAG_OL) && lists_.empty()) block = Block::setApart;
-  if (block != Block::none) {
-    if (pre_ > 0) {
-      if (!line_.empty()) writeLine(quoteMarks() + indent() + line_);
-      line_.clear();
-    }
-    endLine(false);
-  }
+  if (block != Block::none) endBlockLine();
   if (block == Block::setApart) askForEmptyLine();
   switch (tag) {
     case GUMBO_TAG_BR:
@@ -304,11 +309,7 @@ void HtmlRenderer::leaveElement(const GumboNode& element) {
       break;
   }
   if (block == Block::none) return;
-  if (pre_ > 0) {
-    if (!line_.empty()) writeLine(quoteMarks() + indent() + line_);
-    line_.clear();
-  }
-  endLine(false);
+  endBlockLine();
   switch (tag) {
     case GUMBO_TAG_BLOCKQUOTE:
       --quotes_;
