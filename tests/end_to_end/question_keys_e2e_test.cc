@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "expected_texts.h"
+#include "held_process.h"
 #include "message_runs.h"
 #include "pty_session.h"
 #include "run_program.h"
@@ -149,7 +150,7 @@ const std::string waitingLine = "Waiting For REPLY.MSG (Another Program Has It)\
 
 // Another run's lock, held by a process of its own: the session's processes
 // are forked from the test and would keep a lock of the test's own.
-class LockHolder {
+class LockHolder : public HeldProcess {
  public:
   explicit LockHolder(const std::string& path) {
     int ready[2];
@@ -166,18 +167,6 @@ class LockHolder {
     EXPECT_EQ(read(ready[0], &c, 1), 1);
     close(ready[0]);
   }
-  ~LockHolder() { release(); }
-  LockHolder(const LockHolder&) = delete;
-  LockHolder& operator=(const LockHolder&) = delete;
-  void release() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
 };
 
 TEST(LockWaitOnTerminal, SaysWhatItWaitsForWhenTheLockIsHeld) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "expected_texts.h"
+#include "held_process.h"
 #include "message_runs.h"
 #include "pty_session.h"
 #include "run_program.h"
@@ -25,7 +26,7 @@ const std::string program = KELVNDR_BINARY;
 
 // Python's lockf on the file, exclusive, held until release(): a process
 // of its own, as another program is.
-class PythonLock {
+class PythonLock : public HeldProcess {
  public:
   explicit PythonLock(const std::string& path) {
     int ready[2];
@@ -51,18 +52,6 @@ class PythonLock {
     EXPECT_EQ(std::string(said), "locked\n");
     close(ready[0]);
   }
-  ~PythonLock() { release(); }
-  PythonLock(const PythonLock&) = delete;
-  PythonLock& operator=(const PythonLock&) = delete;
-  void release() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
 };
 
 // Whether another process's non-blocking classic lock on the whole file is
