@@ -5,24 +5,26 @@
 #include "readers/header_values.h"
 
 namespace kelvndr {
+namespace {
+
+bool isTextType(const mailmime_type* type) {
+  return type->tp_type == MAILMIME_TYPE_DISCRETE_TYPE &&
+         type->tp_data.tp_discrete_type->dt_type == MAILMIME_DISCRETE_TYPE_TEXT;
+}
+
+}  // namespace
 
 bool isPlainTextType(const mailmime_content* content) {
   if (content == nullptr || content->ct_type == nullptr) return true;
   if (content->ct_subtype == nullptr) return false;
   if (equalsNoCase(content->ct_subtype, "unknown")) return true;
-  const mailmime_type* type = content->ct_type;
-  return type->tp_type == MAILMIME_TYPE_DISCRETE_TYPE &&
-         type->tp_data.tp_discrete_type->dt_type == MAILMIME_DISCRETE_TYPE_TEXT &&
-         equalsNoCase(content->ct_subtype, "plain");
+  return isTextType(content->ct_type) && equalsNoCase(content->ct_subtype, "plain");
 }
 
 bool isHtmlType(const mailmime_content* content) {
   if (content == nullptr || content->ct_type == nullptr || content->ct_subtype == nullptr)
     return false;
-  const mailmime_type* type = content->ct_type;
-  return type->tp_type == MAILMIME_TYPE_DISCRETE_TYPE &&
-         type->tp_data.tp_discrete_type->dt_type == MAILMIME_DISCRETE_TYPE_TEXT &&
-         equalsNoCase(content->ct_subtype, "html");
+  return isTextType(content->ct_type) && equalsNoCase(content->ct_subtype, "html");
 }
 
 const char* contentParameter(const mailmime_content* content, const char* name) {
