@@ -217,13 +217,7 @@ void expectQuoted(const std::string& file, const std::vector<std::string>& intro
   writeFile(dir.file("reply.eml"), file);
   const ProgramRun run =
       runKelvndr({.args = {"reply.eml"}, .input = "\r", .directory = dir.path()});
-  std::vector<std::string> lines = {utf8Marker};
-  lines.insert(lines.end(), intros.begin(), intros.end());
-  lines.push_back("");
-  lines.push_back(utf8BoxTop);
-  lines.insert(lines.end(), box.begin(), box.end());
-  lines.push_back(utf8BoxBottom);
-  EXPECT_EQ(readFile(dir.file("reply.eml")), joined(lines, "\n"));
+  EXPECT_EQ(readFile(dir.file("reply.eml")), utf8QuotedFile(intros, box));
   EXPECT_EQ(run.output,
             std::string("\r\n") + banner + "\r\n\r\nReading File Information " +
                 std::string(static_cast<std::size_t>(linesOf(file)), '.') +

@@ -11,26 +11,6 @@
 namespace kelvndr::testing {
 namespace {
 
-std::string repeated(const std::string& s, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += s;
-  return out;
-}
-
-std::string blanks(int count) {
-  return std::string(static_cast<std::size_t>(count), ' ');
-}
-
-const std::string utf8Marker = blanks(29) + "▐▒▌ Kelvander 1.0 ▐▒▌";
-const std::string utf8BoxTop = blanks(20) + "╔" + repeated("═", 38) + "╗";
-const std::string utf8BoxBottom = blanks(20) + "╚" + repeated("═", 38) + "╝";
-
-std::string joined(const std::vector<std::string>& lines, const std::string& lineEnd) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + lineEnd;
-  return bytes;
-}
-
 const std::vector<std::string> plainHeader = {
     "From: Margaret Okafor <margaret@example.org>",
     "Date: Fri, 18 Dec 2026 21:47:03 +0000",
@@ -283,13 +263,7 @@ TEST_P(SavedEmail, IsQuotedByItsOwnFieldsAndText) {
   writeFile(dir.file("reply.eml"), c.file);
   const ProgramRun run =
       runKelvndr({.args = {"reply.eml"}, .input = "\r", .directory = dir.path()});
-  std::vector<std::string> lines = {utf8Marker};
-  lines.insert(lines.end(), c.intros.begin(), c.intros.end());
-  lines.push_back("");
-  lines.push_back(utf8BoxTop);
-  lines.insert(lines.end(), c.box.begin(), c.box.end());
-  lines.push_back(utf8BoxBottom);
-  EXPECT_EQ(readFile(dir.file("reply.eml")), joined(lines, c.lineEnd));
+  EXPECT_EQ(readFile(dir.file("reply.eml")), utf8QuotedFile(c.intros, c.box, c.lineEnd));
   const std::string expectedOutput =
       std::string("\r\n") + banner + "\r\n\r\nReading File Information " +
       std::string(static_cast<std::size_t>(linesOf(c.file)), '.') +

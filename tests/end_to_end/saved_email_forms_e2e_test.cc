@@ -170,13 +170,7 @@ TEST_P(SavedEmailForm, IsQuotedWhole) {
       runKelvndr({.args = {"reply.eml"}, .input = "\r", .directory = dir.path()});
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.exitStatus, 0);
-  std::vector<std::string> lines = {utf8Marker};
-  lines.insert(lines.end(), c.intros.begin(), c.intros.end());
-  lines.push_back("");
-  lines.push_back(utf8BoxTop);
-  lines.insert(lines.end(), c.box.begin(), c.box.end());
-  lines.push_back(utf8BoxBottom);
-  EXPECT_EQ(readFile(dir.file("reply.eml")), joined(lines, c.lineEnd));
+  EXPECT_EQ(readFile(dir.file("reply.eml")), utf8QuotedFile(c.intros, c.box, c.lineEnd));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SavedEmailForm, ::testing::ValuesIn(formCases),

@@ -33,10 +33,7 @@ std::string mail(const std::vector<std::string>& fields, const std::vector<std::
 
 // The file as quoted: the UTF-8 marker, the header's intro lines, the box.
 std::string quoted(const std::vector<std::string>& box, const std::string& lineEnd = "\n") {
-  return joined(std::vector<std::string>{utf8Marker} + headerIntros +
-                    std::vector<std::string>{"", utf8BoxTop} + box +
-                    std::vector<std::string>{utf8BoxBottom},
-                lineEnd);
+  return utf8QuotedFile(headerIntros, box, lineEnd);
 }
 
 struct PartsCase {

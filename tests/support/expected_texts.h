@@ -42,6 +42,21 @@ inline const std::string utf8Marker = std::string(29, ' ') + "▐▒▌ Kelvande
 inline const std::string utf8BoxTop = std::string(20, ' ') + "╔" + repeatedText("═", 38) + "╗";
 inline const std::string utf8BoxBottom = std::string(20, ' ') + "╚" + repeatedText("═", 38) + "╝";
 
+// The rewritten file of a UTF-8 message (a saved e-mail's always is): the
+// marker, the intro lines, an empty line and `box` in its frame, each line
+// ended by `lineEnd`.
+inline std::string utf8QuotedFile(const std::vector<std::string>& intros,
+                                  const std::vector<std::string>& box,
+                                  const std::string& lineEnd = "\n") {
+  std::vector<std::string> lines = {utf8Marker};
+  lines.insert(lines.end(), intros.begin(), intros.end());
+  lines.push_back("");
+  lines.push_back(utf8BoxTop);
+  lines.insert(lines.end(), box.begin(), box.end());
+  lines.push_back(utf8BoxBottom);
+  return joined(lines, lineEnd);
+}
+
 // A quoted file of ASCII text with its frame (the marker and the box's
 // borders) in UTF-8, as a UTF-8 file has it.
 inline std::string withUtf8Frame(std::string quoted) {
