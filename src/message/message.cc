@@ -12,6 +12,12 @@ void BoxLines::add(std::string_view line) {
   ends_.push_back(text_.size());
 }
 
+void BoxLines::add(std::string_view first, std::string_view rest) {
+  text_ += first;
+  text_ += rest;
+  ends_.push_back(text_.size());
+}
+
 void BoxLines::keep(std::size_t first, std::size_t last) {
   const std::size_t from = first == 0 ? 0 : ends_[first - 1];
   const std::size_t to = last == 0 ? 0 : ends_[last - 1];

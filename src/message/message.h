@@ -62,6 +62,8 @@ class BoxLines final : public MessageLines {
   // grown, and copied, as lines come.
   void reserve(std::size_t lines, std::size_t bytes);
   void add(std::string_view line);
+  // A line of two parts, `first` then `rest`.
+  void add(std::string_view first, std::string_view rest);
 
   std::size_t size() const { return ends_.size(); }
   bool empty() const { return ends_.empty(); }

@@ -36,6 +36,11 @@ Step characterAt(std::string_view text, std::size_t at) {
   return {c.length, characterColumns(c.codePoint)};
 }
 
+// A byte above ASCII that begins no character: a step of one byte.
+bool isIllFormedStep(std::string_view text, std::size_t at, Step step) {
+  return step.length == 1 && static_cast<unsigned char>(text[at]) >= 0x80;
+}
+
 // How many of the bytes from `at`, at most `most`, are ASCII: eight looked
 // at together while they are.
 std::size_t asciiRun(std::string_view text, std::size_t at, std::size_t most) {
@@ -74,6 +79,64 @@ std::string_view withoutTrailingBlanks(std::string_view s) {
   return s;
 }
 
+// Whether the text from `at` on is well-formed UTF-8.
+bool isWellFormedFrom(std::string_view text, std::size_t at) {
+  while (at < text.size()) {
+    at += asciiRun(text, at, text.size() - at);
+    if (at == text.size()) break;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data() + at);
+    const std::size_t length = decodeUtf8(p, text.size() - at).length;
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+// The longest stretch of the text from `from` that takes at most `room`
+// columns: the byte after it, how many UTF-16 units it is (a character of
+// four bytes is two, any other one) and whether a byte in it begins no
+// character.
+struct Reach {
+  std::size_t byte;
+  int32_t units;
+  bool illFormed;
+};
+
+Reach reachWithin(std::string_view text, std::size_t from, int room) {
+  Reach reach{from, 0, false};
+  for (int used = 0; reach.byte < text.size();) {
+    const std::size_t ascii =
+        asciiRun(text, reach.byte, static_cast<std::size_t>(std::max(room - used, 0)));
+    used += static_cast<int>(ascii);
+    reach.byte += ascii;
+    reach.units += static_cast<int32_t>(ascii);
+    if (reach.byte == text.size()) break;
+    const Step c = characterAt(text, reach.byte);
+    if (used + c.columns > room) break;
+    reach.illFormed = reach.illFormed || isIllFormedStep(text, reach.byte, c);
+    used += c.columns;
+    reach.byte += c.length;
+    reach.units += c.length == 4 ? 2 : 1;
+  }
+  return reach;
+}
+
+// Pieces collected as texts of their own.
+class PieceTexts final : public WrappedPieces {
+ public:
+  explicit PieceTexts(std::vector<Text>& out) : out_(out) {}
+  void add(std::string_view prefix, std::string_view text) override {
+    Text piece;
+    piece.reserve(prefix.size() + text.size());
+    piece += prefix;
+    piece += text;
+    out_.push_back(std::move(piece));
+  }
+
+ private:
+  std::vector<Text>& out_;
+};
+
 }  // namespace
 
 // The iterator and the UText it reads. ICU walks a UTF-16 text at a good
@@ -110,26 +173,27 @@ struct LineWrapper::Iterator {
   Iterator(const Iterator&) = delete;
   Iterator& operator=(const Iterator&) = delete;
 
-  // Points the iterator at `utf8`; false when ICU cannot (no memory).
-  bool read(std::string_view utf8) {
+  // Points the iterator at the start of `utf8`, well-formed or not as
+  // told; false when ICU cannot (no memory). A well-formed text needs no
+  // check in the conversion, which then costs a third less.
+  bool read(std::string_view utf8, bool wellFormed) {
     UErrorCode status = U_ZERO_ERROR;
     const auto length = static_cast<int32_t>(utf8.size());
-    int32_t units = 0;
     read_ = utf8;
+    utf16_ = wellFormed && utf8.size() <= maxUtf16Bytes;
     mapped_ = false;
-    if (utf8.size() <= maxUtf16Bytes) {
-      if (utf16_.size() < utf8.size()) utf16_.resize(utf8.size());
-      u_strFromUTF8(utf16_.data(), length, &units, utf8.data(), length, &status);
-    }
-    if (utf8.size() <= maxUtf16Bytes && U_SUCCESS(status)) {
+    if (utf16_) {
+      if (units_.size() < utf8.size()) units_.resize(utf8.size());
+      int32_t units = 0;
+      u_strFromUTF8Lenient(units_.data(), length, &units, utf8.data(), length, &status);
       // As many units as bytes: all ASCII, the offsets the same.
       mapped_ = units < length;
-      utext_openUChars(&text, utf16_.data(), units, &status);
+      utext_openUChars(&text, units_.data(), units, &status);
     } else {
-      status = U_ZERO_ERROR;
       utext_openUTF8(&text, utf8.data(), length, &status);
     }
     if (U_FAILURE(status)) return false;
+    // Setting the text leaves the iterator at its start.
     ubrk_setUText(breaks, &text, &status);
     return U_SUCCESS(status);
   }
@@ -141,26 +205,22 @@ struct LineWrapper::Iterator {
     int32_t index = 0;
   };
 
-  // The iterator's index at `byte`, a character's start at or after
-  // `from`'s. In well-formed UTF-8 a character of four bytes is two units,
-  // any other one.
-  int32_t indexAt(Place from, std::size_t byte) const {
-    if (!mapped_) return static_cast<int32_t>(byte);
-    while (from.byte < byte) {
-      const std::size_t ascii = asciiRun(read_, from.byte, byte - from.byte);
-      from.byte += ascii;
-      from.index += static_cast<int32_t>(ascii);
-      if (from.byte == byte) break;
-      const std::size_t length = leadLength(read_[from.byte]);
-      from.byte += length;
-      from.index += length == 4 ? 2 : 1;
-    }
-    return from.index;
+  // The place that `reach` ends at, taken from `from`.
+  Place placeOf(Place from, Reach reach) const {
+    return {reach.byte,
+            from.index + (utf16_ ? reach.units : static_cast<int32_t>(reach.byte - from.byte))};
   }
 
-  // The byte offset of the iterator's index `index`, at or after `from`'s.
+  // The byte offset of the iterator's index `index`, a character's start,
+  // looked for from `from` on either side of it. In well-formed UTF-8 a
+  // character of four bytes is two units, any other one.
   std::size_t byteAt(Place from, int32_t index) const {
     if (!mapped_) return static_cast<std::size_t>(index);
+    while (from.index > index) {
+      --from.byte;
+      while ((static_cast<unsigned char>(read_[from.byte]) & 0xC0) == 0x80) --from.byte;
+      from.index -= leadLength(read_[from.byte]) == 4 ? 2 : 1;
+    }
     while (from.index < index) {
       const std::size_t ascii =
           asciiRun(read_, from.byte, static_cast<std::size_t>(index - from.index));
@@ -182,8 +242,9 @@ struct LineWrapper::Iterator {
   UText text = UTEXT_INITIALIZER;
 
  private:
-  std::vector<UChar> utf16_;
+  std::vector<UChar> units_;
   std::string_view read_;  // the text read
+  bool utf16_ = false;     // read as UTF-16
   bool mapped_ = false;    // read as UTF-16, not all ASCII
 };
 
@@ -197,49 +258,64 @@ LineWrapper::Iterator& LineWrapper::iterator() {
 
 void LineWrapper::wrap(std::string_view firstPrefix, std::string_view nextPrefix,
                        std::string_view text, int columns, std::vector<Text>& out) {
-  Iterator& it = iterator();
-  if (!it.read(text)) raiseError(ErrorNumber::outOfStringSpace);
+  PieceTexts pieces(out);
+  wrapPieces(firstPrefix, nextPrefix, text, columns, pieces, nullptr);
+}
+
+void LineWrapper::wrap(std::string_view firstPrefix, std::string_view nextPrefix,
+                       std::string_view text, int columns, WrappedPieces& out) {
+  wrapPieces(firstPrefix, nextPrefix, text, columns, out, nullptr);
+}
+
+void LineWrapper::wrapPieces(std::string_view firstPrefix, std::string_view nextPrefix,
+                             std::string_view text, int columns, WrappedPieces& out,
+                             const std::string_view* whole) {
   std::string_view prefix = firstPrefix;
+  int room = columns - columnsOf(prefix);
+  const int nextRoom = nextPrefix == firstPrefix ? room : columns - columnsOf(nextPrefix);
   const auto emit = [&](std::size_t from, std::size_t to) {
-    Text piece(prefix);
-    piece += withoutTrailingBlanks(text.substr(from, to - from));
-    out.push_back(std::move(piece));
+    out.add(prefix, withoutTrailingBlanks(text.substr(from, to - from)));
     prefix = nextPrefix;
+    room = nextRoom;
   };
+  const auto pastBlanks = [&](std::size_t at) {
+    while (at < text.size() && isBlank(text[at])) ++at;
+    return at;
+  };
+  // Most text fits whole, and is not read by the iterator at all.
+  Reach reach = reachWithin(text, 0, room);
+  if (reach.byte == text.size() && whole != nullptr) {
+    out.add({}, *whole);
+    return;
+  }
+  if (pastBlanks(reach.byte) == text.size()) {
+    emit(0, text.size());
+    return;
+  }
+  Iterator& it = iterator();
+  if (!it.read(text, !reach.illFormed && isWellFormedFrom(text, reach.byte)))
+    raiseError(ErrorNumber::outOfStringSpace);
   // Each piece: the longest stretch that fits, the blanks after it (which
   // go at a break), and the last break opportunity within them. The
-  // opportunities are read once, forward (the iterator's backward search
-  // can cost a walk back over the whole text each time); `ahead` is the
-  // first one not yet taken, as the iterator's index, which only the
+  // opportunities are read once, forward: the iterator's backward search
+  // (ubrk_preceding, ubrk_isBoundary, ubrk_following at a place not yet
+  // read) finds no safe place to start from in text with blanks in it, and
+  // walks back to the text's start each time. `ahead` is the first
+  // opportunity not yet taken, as the iterator's index, which only the
   // piece's bounds and its cut are turned to and from.
-  ubrk_first(it.breaks);
   int32_t ahead = ubrk_next(it.breaks);
   for (Iterator::Place start;;) {
-    const int room = columns - columnsOf(prefix);
-    std::size_t fit = start.byte;
-    for (int used = 0; fit < text.size();) {
-      const std::size_t ascii =
-          asciiRun(text, fit, static_cast<std::size_t>(std::max(room - used, 0)));
-      used += static_cast<int>(ascii);
-      fit += ascii;
-      if (fit == text.size()) break;
-      const Step c = characterAt(text, fit);
-      if (used + c.columns > room) break;
-      used += c.columns;
-      fit += c.length;
-    }
-    std::size_t end = fit;
-    while (end < text.size() && isBlank(text[end])) ++end;
-    if (end == text.size()) {
-      emit(start.byte, end);
+    Iterator::Place end = it.placeOf(start, reach);
+    const std::size_t blanks = pastBlanks(end.byte) - end.byte;
+    end = {end.byte + blanks, end.index + static_cast<int32_t>(blanks)};
+    if (end.byte == text.size()) {
+      emit(start.byte, end.byte);
       return;
     }
-    std::size_t firstText = start.byte;
-    while (firstText < end && isBlank(text[firstText])) ++firstText;
-    const int32_t endIndex = it.indexAt(start, end);
-    const int32_t firstTextIndex = it.indexAt(start, firstText);
+    const std::size_t firstText = std::min(pastBlanks(start.byte), end.byte);
+    const int32_t firstTextIndex = start.index + static_cast<int32_t>(firstText - start.byte);
     int32_t cut = UBRK_DONE;
-    while (ahead != UBRK_DONE && ahead <= endIndex) {
+    while (ahead != UBRK_DONE && ahead <= end.index) {
       if (ahead > firstTextIndex) cut = ahead;
       ahead = ubrk_next(it.breaks);
     }
@@ -253,31 +329,34 @@ void LineWrapper::wrap(std::string_view firstPrefix, std::string_view nextPrefix
       emit(start.byte, text.size());
       return;
     }
-    const std::size_t to = it.byteAt(start, cut);
+    const std::size_t to = it.byteAt(end, cut);
     emit(start.byte, to);
     if (to >= text.size()) return;
     start = {to, cut};
+    reach = reachWithin(text, to, room);
   }
 }
 
 void LineWrapper::wrapLine(std::string_view line, std::vector<Text>& out) {
-  if (line.size() <= static_cast<std::size_t>(wrappedColumns) ||
-      columnsOf(line) <= wrappedColumns) {
-    out.emplace_back(line);
-    return;
-  }
+  PieceTexts pieces(out);
+  wrapLine(line, pieces);
+}
+
+void LineWrapper::wrapLine(std::string_view line, WrappedPieces& out) {
   const std::size_t runEnd = line.find_first_not_of("> ");
-  if (runEnd == std::string_view::npos) {
-    out.emplace_back(line);
+  // No character takes more columns than bytes.
+  if (line.size() <= static_cast<std::size_t>(wrappedColumns) || runEnd == std::string_view::npos) {
+    out.add({}, line);
     return;
   }
+  // The run is ASCII: as many columns as bytes.
   std::string_view run = line.substr(0, runEnd);
   std::string_view rest = line.substr(runEnd);
-  if (columnsOf(run) > wrappedColumns / 2) {
+  if (runEnd > static_cast<std::size_t>(wrappedColumns / 2)) {
     run = {};
     rest = line;
   }
-  wrap(run, run, rest, wrappedColumns, out);
+  wrapPieces(run, run, rest, wrappedColumns, out, &line);
 }
 
 }  // namespace kelvndr

@@ -18,6 +18,16 @@ namespace kelvndr {
 // The widest piece that wrapping leaves, but for a word wider on its own.
 constexpr int wrappedColumns = 79;
 
+// Where the pieces of a wrapped text go, as they are cut: each piece is
+// `prefix` and then `text`.
+class WrappedPieces {
+ public:
+  virtual void add(std::string_view prefix, std::string_view text) = 0;
+
+ protected:
+  ~WrappedPieces() = default;
+};
+
 // One ICU iterator, opened on first use and reused for every line. Opening
 // it fails only for a build without ICU's line-break data: raises 5 then
 // (14 when no memory is left).
@@ -37,6 +47,8 @@ class LineWrapper {
   // gives one piece, the first prefix alone.
   void wrap(std::string_view firstPrefix, std::string_view nextPrefix, std::string_view text,
             int columns, std::vector<Text>& out);
+  void wrap(std::string_view firstPrefix, std::string_view nextPrefix, std::string_view text,
+            int columns, WrappedPieces& out);
 
   // One line of an e-mail's text: unchanged when it takes at most
   // wrappedColumns columns; otherwise its run of leading '>' and blanks
@@ -44,10 +56,15 @@ class LineWrapper {
   // A run wider than half the columns is not repeated (the pieces would be
   // no narrower), and a line that is nothing but the run stays as it is.
   void wrapLine(std::string_view line, std::vector<Text>& out);
+  void wrapLine(std::string_view line, WrappedPieces& out);
 
  private:
   struct Iterator;
   Iterator& iterator();
+  // wrap's pieces; when the text fits whole and `whole` is given, that is
+  // the one piece instead, as it stands.
+  void wrapPieces(std::string_view firstPrefix, std::string_view nextPrefix, std::string_view text,
+                  int columns, WrappedPieces& out, const std::string_view* whole);
   std::unique_ptr<Iterator> iterator_;
 };
 

@@ -91,13 +91,11 @@ class LineCollector {
       lines_.add(line);
       return;
     }
-    pieces_.clear();
-    wrapper_->wrapLine(line, pieces_);
-    for (const Text& piece : pieces_) lines_.add(piece);
+    PiecesAsLines pieces(lines_);
+    wrapper_->wrapLine(line, pieces);
   }
 
   LineWrapper* wrapper_;
-  std::vector<Text> pieces_;
 
   EncodingCheck check_;
   bool aboveAscii_ = false;

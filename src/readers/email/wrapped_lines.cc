@@ -1,7 +1,5 @@
 #include "readers/email/wrapped_lines.h"
 
-#include <vector>
-
 #include "text/line_wrapping.h"
 
 namespace kelvndr {
@@ -18,15 +16,12 @@ BoxLines wrappedLines(BoxLines lines, LineWrapper& wrapper) {
   if (!anyWide) return lines;
   BoxLines out;
   out.reserve(lines.size(), 0);
-  std::vector<Text> pieces;
+  PiecesAsLines pieces(out);
   for (const std::string_view line : lines) {
-    if (!wide(line)) {
+    if (wide(line))
+      wrapper.wrapLine(line, pieces);
+    else
       out.add(line);
-      continue;
-    }
-    pieces.clear();
-    wrapper.wrapLine(line, pieces);
-    for (const Text& piece : pieces) out.add(piece);
   }
   return out;
 }
