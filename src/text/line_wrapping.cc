@@ -1,6 +1,6 @@
 #include "text/line_wrapping.h"
 
-#include <unicode/ubrk.h>
+#include <unicode/rbbi.h>
 #include <unicode/udata.h>
 #include <unicode/ustring.h>
 #include <unicode/utext.h>
@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/errors.h"
 #include "text/utf8_decoder.h"
@@ -121,6 +125,39 @@ Reach reachWithin(std::string_view text, std::size_t from, int room) {
   return reach;
 }
 
+// Well-formed UTF-8 as UTF-16 into `out`, which has room for as many
+// units as bytes: its number of units. An ASCII byte is its own unit, and
+// runs of them, most of mail, are widened sixteen at a time; ICU converts
+// each stretch of other characters.
+int32_t toUtf16(std::string_view utf8, UChar* out, UErrorCode& status) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t n = utf8.size();
+  UChar* const begin = out;
+  for (std::size_t at = 0; at < n;) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; at + 16 <= n; at += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+      if (_mm_movemask_epi8(bytes) != 0) break;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+      out += 16;
+    }
+#endif
+    for (; at < n && p[at] < 0x80; ++at) *out++ = p[at];
+    std::size_t stretch = at;
+    while (stretch < n && p[stretch] >= 0x80) ++stretch;
+    if (stretch == at) continue;
+    int32_t units = 0;
+    const auto bytes = static_cast<int32_t>(stretch - at);
+    u_strFromUTF8Lenient(out, bytes, &units, utf8.data() + at, bytes, &status);
+    if (U_FAILURE(status)) return 0;
+    out += units;
+    at = stretch;
+  }
+  return static_cast<int32_t>(out - begin);
+}
+
 // Pieces collected as texts of their own.
 class PieceTexts final : public WrappedPieces {
  public:
@@ -155,18 +192,20 @@ struct LineWrapper::Iterator {
     // cost each run more. Their own header gives their length, which ICU
     // reads (the bound passed is only an upper one).
     rules = udata_open(U_ICUDATA_NAME "-brkitr", "brk", "line", &status);
-    if (U_SUCCESS(status))
-      breaks = ubrk_openBinaryRules(static_cast<const uint8_t*>(udata_getMemory(rules)), INT32_MAX,
-                                    nullptr, 0, &status);
+    if (U_SUCCESS(status)) {
+      breaks.reset(new icu::RuleBasedBreakIterator(
+          static_cast<const uint8_t*>(udata_getMemory(rules)), INT32_MAX, status));
+      if (!breaks) status = U_MEMORY_ALLOCATION_ERROR;
+    }
     if (U_FAILURE(status)) {
-      ubrk_close(breaks);
+      breaks.reset();
       udata_close(rules);
       raiseError(status == U_MEMORY_ALLOCATION_ERROR ? ErrorNumber::outOfStringSpace
                                                      : ErrorNumber::illegalFunctionCall);
     }
   }
   ~Iterator() {
-    ubrk_close(breaks);
+    breaks.reset();
     utext_close(&text);
     udata_close(rules);
   }
@@ -184,17 +223,17 @@ struct LineWrapper::Iterator {
     mapped_ = false;
     if (utf16_) {
       if (units_.size() < utf8.size()) units_.resize(utf8.size());
-      int32_t units = 0;
-      u_strFromUTF8Lenient(units_.data(), length, &units, utf8.data(), length, &status);
+      const int32_t units = toUtf16(utf8, units_.data(), status);
+      if (U_FAILURE(status)) return false;
       // As many units as bytes: all ASCII, the offsets the same.
       mapped_ = units < length;
+      // (A UnicodeString would cost more: the iterator copies it whole.)
       utext_openUChars(&text, units_.data(), units, &status);
     } else {
       utext_openUTF8(&text, utf8.data(), length, &status);
     }
-    if (U_FAILURE(status)) return false;
     // Setting the text leaves the iterator at its start.
-    ubrk_setUText(breaks, &text, &status);
+    if (U_SUCCESS(status)) breaks->setText(&text, status);
     return U_SUCCESS(status);
   }
 
@@ -238,7 +277,7 @@ struct LineWrapper::Iterator {
   static constexpr std::size_t maxUtf16Bytes = std::size_t{64} << 10;
 
   UDataMemory* rules = nullptr;
-  UBreakIterator* breaks = nullptr;
+  std::unique_ptr<icu::RuleBasedBreakIterator> breaks;
   UText text = UTEXT_INITIALIZER;
 
  private:
@@ -303,7 +342,7 @@ void LineWrapper::wrapPieces(std::string_view firstPrefix, std::string_view next
   // walks back to the text's start each time. `ahead` is the first
   // opportunity not yet taken, as the iterator's index, which only the
   // piece's bounds and its cut are turned to and from.
-  int32_t ahead = ubrk_next(it.breaks);
+  int32_t ahead = it.breaks->next();
   for (Iterator::Place start;;) {
     Iterator::Place end = it.placeOf(start, reach);
     const std::size_t blanks = pastBlanks(end.byte) - end.byte;
@@ -317,13 +356,13 @@ void LineWrapper::wrapPieces(std::string_view firstPrefix, std::string_view next
     int32_t cut = UBRK_DONE;
     while (ahead != UBRK_DONE && ahead <= end.index) {
       if (ahead > firstTextIndex) cut = ahead;
-      ahead = ubrk_next(it.breaks);
+      ahead = it.breaks->next();
     }
     // No opportunity after some text within the room: the word there
     // stands alone, up to the first opportunity after it.
     if (cut == UBRK_DONE) {
       cut = ahead;
-      if (ahead != UBRK_DONE) ahead = ubrk_next(it.breaks);
+      if (ahead != UBRK_DONE) ahead = it.breaks->next();
     }
     if (cut == UBRK_DONE) {
       emit(start.byte, text.size());
