@@ -54,6 +54,88 @@ std::uint64_t endMarksOf(const char* p, LineEnds ends) {
 
 }  // namespace
 
+std::size_t countOf(std::string_view data, char c) {
+  const char* p = data.data();
+  const std::size_t n = data.size();
+  std::size_t count = 0;
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  // Each byte lane counts its matches down from zero (a comparison gives
+  // -1 for true) for up to 255 steps; the lanes are then summed.
+  const __m128i sought = _mm_set1_epi8(c);
+  while (at + 16 <= n) {
+    __m128i lanes = _mm_setzero_si128();
+    const std::size_t runEnd = std::min(n - 15, at + 255 * 16);
+    for (; at < runEnd; at += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, sought));
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+  }
+#endif
+  for (; at < n; ++at) count += p[at] == c;
+  return count;
+}
+
+LineTally tallyLines(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  // Lone LFs less CRs, as DataSurvey counts them, and every LF.
+  std::int64_t balance = 0;
+  std::size_t lineFeeds = 0;
+  auto oneByte = [&](std::size_t at) {
+    const bool afterReturn = at > 0 && p[at - 1] == carriageReturn;
+    balance += (p[at] == lineFeed && !afterReturn) - (p[at] == carriageReturn);
+    lineFeeds += p[at] == lineFeed;
+  };
+  std::size_t at = 0;
+  if (n > 0) oneByte(at++);
+#if defined(__SSE2__)
+  // As in DataSurvey::feed, thirty-two bytes a step; one byte lane adds up
+  // the lone LFs less the CRs, another the LFs, within -126..126 over a run
+  // of 63 steps.
+  constexpr std::size_t half = 16;
+  constexpr std::size_t step = 2 * half;
+  const __m128i returns = _mm_set1_epi8(carriageReturn);
+  const __m128i feeds = _mm_set1_epi8(lineFeed);
+  while (at + step <= n) {
+    __m128i balanceLanes = _mm_setzero_si128();
+    __m128i feedLanes = _mm_setzero_si128();
+    const auto add = [&](const unsigned char* block) {
+      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+      const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block - 1));
+      const __m128i feed = _mm_cmpeq_epi8(here, feeds);
+      const __m128i loneFeed = _mm_andnot_si128(_mm_cmpeq_epi8(before, returns), feed);
+      balanceLanes =
+          _mm_add_epi8(balanceLanes, _mm_sub_epi8(_mm_cmpeq_epi8(here, returns), loneFeed));
+      feedLanes = _mm_sub_epi8(feedLanes, feed);
+    };
+    const std::size_t runEnd = std::min(n, at + 63 * step);
+    for (; at + step <= runEnd; at += step) {
+      add(p + at);
+      add(p + at + half);
+    }
+    alignas(16) signed char lanes[half];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), balanceLanes);
+    for (const signed char lane : lanes) balance += lane;
+    const __m128i sums = _mm_sad_epu8(feedLanes, _mm_setzero_si128());
+    lineFeeds += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+  }
+#endif
+  for (; at < n; ++at) oneByte(at);
+  LineTally tally{balance > 0 ? LineEnds::lf : LineEnds::crLf, 0};
+  if (tally.ends == LineEnds::lf) {
+    // Each LF ends a line, and the bytes after the last one are one more.
+    tally.lines = lineFeeds + (n > 0 && bytes.back() != lineFeed);
+  } else {
+    for (LineCursor cursor(bytes, tally.ends, false); !cursor.atEnd(); cursor.next()) ++tally.lines;
+  }
+  return tally;
+}
+
 std::string_view dataOf(std::string_view bytes) {
   const char* end = find(bytes.data(), bytes.data() + bytes.size(), endOfFileByte);
   return end == nullptr ? bytes : bytes.substr(0, static_cast<std::size_t>(end - bytes.data()));

@@ -24,6 +24,9 @@ enum class LineEnds { crLf, lf };
 
 inline constexpr std::size_t longestLine = 32766;
 
+// How many bytes of the data are `c`.
+std::size_t countOf(std::string_view data, char c);
+
 // The bytes before the first byte 26.
 std::string_view dataOf(std::string_view bytes);
 
@@ -47,6 +50,15 @@ class DataSurvey {
   bool sawByteAbove127_ = false;
   bool sawEndOfFileByte_ = false;
 };
+
+// The rules that the whole of a file's bytes follow, as a DataSurvey fed
+// them tells, and how many lines LineCursor finds in them; in one pass for
+// an LF file.
+struct LineTally {
+  LineEnds ends;
+  std::size_t lines;
+};
+LineTally tallyLines(std::string_view bytes);
 
 // The bytes that end a line written to a file of these line ends.
 std::string_view lineEndBytes(LineEnds ends);

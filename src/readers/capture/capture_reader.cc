@@ -91,13 +91,9 @@ std::string_view wholeFileBytes(const FileSnapshot& file) {
 }
 
 LineEnds showLinesRead(std::string_view fileBytes) {
-  DataSurvey survey;
-  survey.feed(fileBytes);
-  const LineEnds ends = survey.lineEnds();
-  int lines = 0;
-  for (LineCursor cursor(fileBytes, ends, false); !cursor.atEnd(); cursor.next()) ++lines;
-  printProgressDots(lines);
-  return ends;
+  const LineTally tally = tallyLines(fileBytes);
+  printProgressDots(static_cast<int>(tally.lines));
+  return tally.ends;
 }
 
 }  // namespace kelvndr

@@ -16,6 +16,7 @@
 #include "readers/email/wrapped_lines.h"
 #include "readers/header_values.h"
 #include "text/charsets.h"
+#include "text/line_splitting.h"
 #include "text/line_wrapping.h"
 #include "text/utf8_text.h"
 
@@ -167,8 +168,7 @@ bool labelIs(const char* charset, std::string_view name) {
 // The lines of a UTF-8 text, split as LineCollector splits.
 BoxLines splitLines(std::string_view text, LineWrapper* wrapper = nullptr) {
   LineCollector collector(wrapper);
-  collector.expect(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1,
-                   text.size());
+  collector.expect(countOf(text, '\n') + 1, text.size());
   collector.add(text);
   return collector.finish();
 }
@@ -192,8 +192,7 @@ BoxLines decodedLines(const LeafPart& part, LineWrapper* wrapper) {
     // wide make two), which costs no memory until used, where growing the
     // lines' ends as they come would hold them twice.
     if (part.encoding != MAILMIME_MECHANISM_BASE64) {
-      const auto lines =
-          static_cast<std::size_t>(std::count(encoded.begin(), encoded.end(), '\n')) + 1;
+      const auto lines = countOf(encoded, '\n') + 1;
       collector.expect(wrapper != nullptr ? 2 * lines : lines, encoded.size());
     }
     decodeInPieces(encoded, part.encoding, [&](std::string_view piece) { collector.add(piece); });

@@ -220,5 +220,47 @@ TEST(LineCursor, FindsLineEndsAtEveryPlaceOfItsWindows) {
   }
 }
 
+// The tally must say what a survey and the cursor say, whatever the data:
+// random data of every length up to past a run of its byte-wide sums, and
+// long runs of line ends, whose sums must not wrap.
+void expectTallyAsSurveyAndCursor(const std::string& data) {
+  const LineEnds ends = lineEndsOf(data);
+  std::size_t lines = 0;
+  for (LineCursor cursor(data, ends, false); !cursor.atEnd(); cursor.next()) ++lines;
+  const LineTally tally = tallyLines(data);
+  ASSERT_EQ(tally.ends, ends) << testing::PrintToString(data);
+  ASSERT_EQ(tally.lines, lines) << testing::PrintToString(data);
+}
+
+TEST(LineTally, GivesTheLineEndsAndTheLinesOfSurveyAndCursor) {
+  std::uint32_t seed = 36;
+  const std::string alphabets[] = {"aaaa\r\n", "a\n\n\r", "\r\na\n\r\n\n", std::string("\0a\n", 3)};
+  for (const std::string& alphabet : alphabets) {
+    for (std::size_t length = 0; length <= 2100; length += 1 + length / 40)
+      expectTallyAsSurveyAndCursor(randomData(seed, length, alphabet));
+  }
+  for (const std::size_t n : {1u, 63u, 64u, 2015u, 2016u, 2017u, 70000u}) {
+    SCOPED_TRACE(n);
+    expectTallyAsSurveyAndCursor(std::string(n, '\n'));
+    expectTallyAsSurveyAndCursor(std::string(n, '\n') + "x");
+    expectTallyAsSurveyAndCursor(std::string(n, '\r') + std::string(n + 1, '\n'));
+    std::string crLf;
+    for (std::size_t i = 0; i < n; ++i) crLf += "\r\n";
+    expectTallyAsSurveyAndCursor(crLf + std::string(n, '\n'));
+    expectTallyAsSurveyAndCursor(crLf + std::string(n + 1, '\n'));
+  }
+}
+
+TEST(CountOf, CountsEveryByteOfTheDataThatIsTheOne) {
+  std::uint32_t seed = 7;
+  for (std::size_t length = 0; length <= 5000; length += 1 + length / 30) {
+    const std::string data = randomData(seed, length, "ab\ncd\n\n");
+    ASSERT_EQ(countOf(data, '\n'),
+              static_cast<std::size_t>(std::count(data.begin(), data.end(), '\n')));
+  }
+  for (const std::size_t n : {15u, 16u, 4079u, 4080u, 4081u, 100000u})
+    EXPECT_EQ(countOf(std::string(n, '\n') + "x", '\n'), n);
+}
+
 }  // namespace
 }  // namespace kelvndr
