@@ -1,10 +1,23 @@
 #include "message/message.h"
 
+#include "platform/large_memory.h"
+
 namespace kelvndr {
+namespace {
+
+// Below this, the few pages of a text are faulted in as they are filled.
+constexpr std::size_t populatedFrom = std::size_t{64} << 10;
+
+}  // namespace
 
 void BoxLines::reserve(std::size_t lines, std::size_t bytes) {
   ends_.reserve(lines);
   text_.reserve(bytes);
+  // The room of a large text, which its lines are about to fill.
+  if (bytes >= populatedFrom) {
+    populatePages(text_.data(), text_.capacity());
+    populatePages(ends_.data(), ends_.capacity() * sizeof(std::size_t));
+  }
 }
 
 void BoxLines::add(std::string_view line) {

@@ -1,6 +1,9 @@
 #include "platform/large_memory.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 namespace kelvndr {
 
@@ -22,6 +25,18 @@ LargeBlock::LargeBlock(std::size_t size) {
 #endif
   memory_ = static_cast<char*>(memory);
   size_ = size;
+}
+
+void populatePages(void* memory, std::size_t size) {
+#ifdef MADV_POPULATE_WRITE
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto from = (reinterpret_cast<std::uintptr_t>(memory) + page - 1) / page * page;
+  const auto to = (reinterpret_cast<std::uintptr_t>(memory) + size) / page * page;
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+  (void)memory;
+  (void)size;
+#endif
 }
 
 LargeBlock::~LargeBlock() {

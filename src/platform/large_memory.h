@@ -12,6 +12,13 @@ namespace kelvndr {
 // Blocks smaller than this come from the ordinary heap.
 inline constexpr std::size_t largeMemoryFrom = std::size_t{1} << 20;
 
+// Puts in place at once the pages wholly inside the `size` bytes at
+// `memory`, memory of this process about to be filled bit by bit (as a
+// reserved string is by many appends), so that the filling does not stop
+// at every page to fault one in. Changes no byte; where the system cannot,
+// the pages are faulted in later as before.
+void populatePages(void* memory, std::size_t size);
+
 // A block of such memory, given back by its destructor. Movable, not
 // copyable.
 class LargeBlock {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +33,23 @@ TEST(BoxLines, GiveBackEachLineAsAdded) {
   EXPECT_EQ(lines[1], "one");
   EXPECT_EQ(lines.front(), "");
   EXPECT_EQ(lines.back(), "");
+}
+
+// Room reserved for a large text has its pages put in place at once; the
+// lines of two parts and of one, added into it, are as given.
+TEST(BoxLines, GiveBackEachLineAddedIntoLargeRoom) {
+  BoxLines lines;
+  lines.reserve(40000, std::size_t{1} << 20);
+  std::vector<std::string> given;
+  for (int i = 0; i < 40000; ++i) given.push_back("> line " + std::to_string(i));
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    if (i % 2 == 0)
+      lines.add(std::string_view(given[i]).substr(0, 2), std::string_view(given[i]).substr(2));
+    else
+      lines.add(given[i]);
+  }
+  ASSERT_EQ(lines.size(), given.size());
+  for (std::size_t i = 0; i < given.size(); ++i) ASSERT_EQ(lines[i], given[i]) << i;
 }
 
 struct KeepCase {
