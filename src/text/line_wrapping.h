@@ -28,9 +28,9 @@ class WrappedPieces {
   ~WrappedPieces() = default;
 };
 
-// One ICU iterator, opened on first use and reused for every line. Opening
-// it fails only for a build without ICU's line-break data: raises 5 then
-// (14 when no memory is left).
+// One ICU iterator, opened when a text first needs it (a text that fits is
+// not read by it) and reused for every line after. Opening it fails only for a build without ICU's
+// line-break data: raises 5 then (14 when no memory is left).
 class LineWrapper {
  public:
   LineWrapper();
@@ -43,8 +43,9 @@ class LineWrapper {
   // `columns`, cut at the last break opportunity that does; the blanks and
   // tabs at a break go, so no piece ends with one. A stretch with no
   // opportunity within the columns (a long word, an address) stands alone
-  // on its piece, unbroken. Appended to `out`; `text` empty or all blanks
-  // gives one piece, the first prefix alone.
+  // on its piece, unbroken. Appended to `out`, or handed to it piece by
+  // piece; `text` empty or all blanks gives one piece, the first prefix
+  // alone.
   void wrap(std::string_view firstPrefix, std::string_view nextPrefix, std::string_view text,
             int columns, std::vector<Text>& out);
   void wrap(std::string_view firstPrefix, std::string_view nextPrefix, std::string_view text,
