@@ -161,6 +161,15 @@ bool htmlWithinBounds(std::string_view html) {
   return true;
 }
 
+std::size_t htmlTagEnd(std::string_view html, std::size_t name) {
+  State s = tagName;
+  for (std::size_t at = name; at < html.size(); ++at) {
+    s = step(s, kindOf(html[at])).next;
+    if (s == ended) return at + 1;
+  }
+  return std::string_view::npos;
+}
+
 namespace {
 
 char lower(char c) {

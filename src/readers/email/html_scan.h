@@ -22,6 +22,11 @@ constexpr std::size_t maxHtmlAttributes = 1000;  // in one tag
 // counted too). Linear in the bytes.
 bool htmlWithinBounds(std::string_view html);
 
+// Where the tag whose name begins at `name` (after its "<" or "</") ends:
+// the offset after the '>' that ends it, as HTML's tokenizer reads its
+// attributes and their quotes; npos when the text ends first.
+std::size_t htmlTagEnd(std::string_view html, std::size_t name);
+
 // The charset that a <meta charset=...> or <meta http-equiv=Content-Type
 // content="...; charset=..."> before <body names; nothing without one.
 std::optional<std::string> htmlMetaCharset(std::string_view html);
