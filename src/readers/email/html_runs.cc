@@ -77,14 +77,17 @@ struct NamedTag {
 
 // The start tags after which gumbo's tokenizer may read otherwise than as
 // text and tags: the elements of raw text (and escapable raw text), read
-// up to their end tag, and those after which the scan stops.
+// up to their end tag, and those after which the scan stops: a script
+// (whose text may hold what looks like a comment's start), plain text, and
+// a frameset (in which gumbo keeps a run's blanks and drops the rest).
+// Inside svg and math the tokenizer reads as outside, but for "<![CDATA[",
+// where the scan stops too.
 constexpr NamedTag namedTags[] = {
     {"style", TagKind::rawText},        {"xmp", TagKind::rawText},
     {"iframe", TagKind::rawText},       {"noembed", TagKind::rawText},
     {"noframes", TagKind::rawText},     {"noscript", TagKind::rawText},
     {"title", TagKind::rawText},        {"textarea", TagKind::rawText},
-    {"script", TagKind::endsTheScan},   {"svg", TagKind::endsTheScan},
-    {"math", TagKind::endsTheScan},     {"plaintext", TagKind::endsTheScan},
+    {"script", TagKind::endsTheScan},   {"plaintext", TagKind::endsTheScan},
     {"frameset", TagKind::endsTheScan},
 };
 

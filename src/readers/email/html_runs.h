@@ -11,13 +11,11 @@
 // the same text node, at the same place, as the run would have; a run
 // begins after its leading blanks, which gumbo is given as they are, since
 // a blank is placed otherwise in some places (before the body, in a table).
-// The tree is the one gumbo would build from the document given whole, but
-// for a frameset's blanks, which are never shown (a frameset ends the
-// setting aside).
+// The tree is the one gumbo would build from the document given whole.
 //
 // Only text that the scan is sure gumbo's tokenizer reads as text is set
-// aside: what follows a script, svg or math start tag, "<![", a frameset,
-// raw text that holds a '<', or a tag the text ends in, is given as it is.
+// aside: what follows a script or a frameset start tag, "<![", raw text
+// that holds a '<', or a tag the text ends in, is given as it is.
 // A document that holds a character of the stand-ins' range, or a
 // reference to one, is given whole, so that every stand-in in the tree is
 // one.
