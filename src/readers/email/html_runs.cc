@@ -31,13 +31,48 @@ bool isTagNameEnd(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '/' || c == '>';
 }
 
-// The bytes that end a run: a tag's or a reference's start, and the bytes
-// that gumbo changes as it reads them (a NUL, a CR, made LF).
-constexpr std::array<bool, 256> runEnds = [] {
-  std::array<bool, 256> ends{};
-  for (const unsigned char c : {'<', '&', '\0', '\r'}) ends[c] = true;
-  return ends;
+// How the scan takes each byte: in a run, the end of one (a tag's or a
+// reference's start, and the bytes that gumbo changes as it reads them: a
+// NUL, a CR made LF, the controls it reads as U+FFFD), or a lead byte that
+// may begin a character it reads as U+FFFD (replacedLength).
+enum RunByte : std::uint8_t { inRun, endsRun, mayEndRun };
+constexpr std::array<RunByte, 256> runBytes = [] {
+  std::array<RunByte, 256> kinds{};
+  for (unsigned c = 0; c < 0x20; ++c) kinds[c] = endsRun;
+  for (const unsigned char c : {'\t', '\n', '\f'}) kinds[c] = inRun;
+  for (const unsigned char c : {'<', '&', '\x7f'}) kinds[c] = endsRun;
+  kinds[0xC2] = kinds[0xEF] = mayEndRun;
+  for (unsigned c = 0xF0; c <= 0xF4; ++c) kinds[c] = mayEndRun;
+  return kinds;
 }();
+
+RunByte runByteAt(std::string_view html, std::size_t at) {
+  return runBytes[static_cast<unsigned char>(html[at])];
+}
+
+// The length of the character at `at` when gumbo reads it as U+FFFD (a C1
+// control, or a noncharacter), else 0. The text is well-formed UTF-8.
+std::size_t replacedLength(std::string_view html, std::size_t at) {
+  const auto byte = [&](std::size_t i) {
+    return at + i < html.size() ? static_cast<unsigned char>(html[at + i]) : 0u;
+  };
+  switch (byte(0)) {
+    case 0xC2:
+      return byte(1) >= 0x80 && byte(1) <= 0x9F ? 2 : 0;
+    case 0xEF:  // U+FDD0 to U+FDEF, U+FFFE and U+FFFF
+      return (byte(1) == 0xB7 && byte(2) >= 0x90 && byte(2) <= 0xAF) ||
+                     (byte(1) == 0xBF && byte(2) >= 0xBE)
+                 ? 3
+                 : 0;
+    default:  // U+1FFFE, U+1FFFF and their like in every plane
+      return (byte(1) & 0x0F) == 0x0F && byte(2) == 0xBF && byte(3) >= 0xBE ? 4 : 0;
+  }
+}
+
+bool endsRunAt(std::string_view html, std::size_t at) {
+  const RunByte kind = runByteAt(html, at);
+  return kind == endsRun || (kind == mayEndRun && replacedLength(html, at) > 0);
+}
 
 // Whether a character gumbo could put in a text node of the document is
 // one of the stand-ins' range: one in the text as it is (the only UTF-8
@@ -199,7 +234,8 @@ HtmlRunsAside htmlWithRunsAside(std::string_view utf8) {
   }
   aside.html.reserve(utf8.size());
   std::size_t copied = 0;  // the bytes given to aside.html so far
-  std::size_t at = 0;
+  // A byte order mark that begins the document is gumbo's to read.
+  std::size_t at = utf8.starts_with("\xef\xbb\xbf") ? 3 : 0;
   while (at < utf8.size() && aside.runs.size() < maxRuns) {
     const char c = utf8[at];
     if (c == '<') {
@@ -207,11 +243,13 @@ HtmlRunsAside htmlWithRunsAside(std::string_view utf8) {
       if (at == npos) break;
     } else if (c == '&') {
       at = afterReference(utf8, at);
-    } else if (runEnds[static_cast<unsigned char>(c)] || isRunBlank(c)) {
+    } else if (isRunBlank(c) || runByteAt(utf8, at) == endsRun) {
       ++at;
+    } else if (runByteAt(utf8, at) == mayEndRun && replacedLength(utf8, at) > 0) {
+      at += replacedLength(utf8, at);
     } else {
       std::size_t end = at + 1;
-      while (end < utf8.size() && !runEnds[static_cast<unsigned char>(utf8[end])]) ++end;
+      while (end < utf8.size() && !endsRunAt(utf8, end)) ++end;
       if (end - at >= minRunBytes) {
         aside.html.append(utf8.substr(copied, at - copied));
         appendStandIn(aside.html, aside.runs.size());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace kelvndr {
 namespace {
@@ -168,6 +169,41 @@ std::size_t htmlTagEnd(std::string_view html, std::size_t name) {
     if (s == ended) return at + 1;
   }
   return std::string_view::npos;
+}
+
+namespace {
+
+int digitValue(char c, bool hex) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (hex && c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (hex && c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::optional<std::string> htmlWithLargeReferencesCut(std::string_view html) {
+  constexpr std::uint32_t largest = 0x10FFFF;
+  std::optional<std::string> cut;
+  std::size_t copied = 0;
+  for (std::size_t at = html.find("&#"); at != std::string_view::npos;
+       at = html.find("&#", at + 2)) {
+    std::size_t digits = at + 2;
+    const bool hex = digits < html.size() && (html[digits] == 'x' || html[digits] == 'X');
+    if (hex) ++digits;
+    std::uint32_t value = 0;
+    std::size_t end = digits;
+    for (; end < html.size() && digitValue(html[end], hex) >= 0; ++end)
+      if (value <= largest)
+        value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digitValue(html[end], hex));
+    if (value <= largest) continue;
+    if (!cut) cut.emplace().reserve(html.size());
+    cut->append(html.substr(copied, digits - copied));
+    cut->append(hex ? "110000" : "1114112");
+    copied = end;
+  }
+  if (cut) cut->append(html.substr(copied));
+  return cut;
 }
 
 namespace {

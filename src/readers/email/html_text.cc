@@ -397,9 +397,11 @@ BoxLines HtmlRenderer::render(const GumboNode& document) {
 
 std::optional<BoxLines> htmlTextLines(std::string_view utf8, HtmlParse parse) {
   if (!htmlWithinBounds(utf8)) return std::nullopt;
+  const std::optional<std::string> referencesCut = htmlWithLargeReferencesCut(utf8);
+  const std::string_view html = referencesCut ? *referencesCut : utf8;
   HtmlRunsAside aside;
-  if (parse == HtmlParse::runsAside) aside = htmlWithRunsAside(utf8);
-  const std::string_view parsed = parse == HtmlParse::runsAside ? aside.html : utf8;
+  if (parse == HtmlParse::runsAside) aside = htmlWithRunsAside(html);
+  const std::string_view parsed = parse == HtmlParse::runsAside ? aside.html : html;
   // The bound is the document's as given: its stand-ins are no part of
   // what it asks of gumbo.
   const std::unique_ptr<HtmlTree> tree = parsedHtml(parsed, htmlParseBound(utf8.size()));
