@@ -127,6 +127,8 @@ constexpr NamedTag namedTags[] = {
 };
 
 TagKind kindOf(std::string_view name) {
+  // Most tags are short ones of none of these names.
+  if (name.size() < 3) return TagKind::plain;
   for (const NamedTag& tag : namedTags)
     if (equalsNoCase(name, tag.name)) return tag.kind;
   return TagKind::plain;
