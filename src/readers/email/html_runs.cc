@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "message/ascii.h"
 #include "readers/email/html_scan.h"
@@ -67,6 +68,25 @@ std::size_t replacedLength(std::string_view html, std::size_t at) {
     default:  // U+1FFFE, U+1FFFF and their like in every plane
       return (byte(1) & 0x0F) == 0x0F && byte(2) == 0xBF && byte(3) >= 0xBE ? 4 : 0;
   }
+}
+
+// How many bytes from `at` on are printable ASCII other than '<' and '&',
+// none of which ends a run: eight looked at together while they are, as
+// text is most of a document.
+std::size_t plainRun(std::string_view html, std::size_t at) {
+  constexpr std::uint64_t ones = 0x0101010101010101u;
+  constexpr std::uint64_t highs = 0x8080808080808080u;
+  const auto hasZeroByte = [](std::uint64_t x) { return ((x - ones) & ~x & highs) != 0; };
+  std::size_t n = 0;
+  for (std::uint64_t eight = 0; at + n + 8 <= html.size(); n += 8) {
+    std::memcpy(&eight, html.data() + at + n, 8);
+    // Bytes of 0x80 and over, below 0x20, 0x7F, '<' and '&'.
+    if ((eight & highs) != 0 || ((eight - 0x2020202020202020u) & highs) != 0 ||
+        hasZeroByte(eight ^ (0x7F * ones)) || hasZeroByte(eight ^ ('<' * ones)) ||
+        hasZeroByte(eight ^ ('&' * ones)))
+      break;
+  }
+  return n;
 }
 
 bool endsRunAt(std::string_view html, std::size_t at) {
@@ -251,7 +271,11 @@ HtmlRunsAside htmlWithRunsAside(std::string_view utf8) {
       at += replacedLength(utf8, at);
     } else {
       std::size_t end = at + 1;
-      while (end < utf8.size() && !endsRunAt(utf8, end)) ++end;
+      for (;;) {
+        end += plainRun(utf8, end);
+        if (end == utf8.size() || endsRunAt(utf8, end)) break;
+        ++end;
+      }
       if (end - at >= minRunBytes) {
         aside.html.append(utf8.substr(copied, at - copied));
         appendStandIn(aside.html, aside.runs.size());

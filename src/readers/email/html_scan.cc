@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -133,8 +134,8 @@ bool htmlWithinBounds(std::string_view html) {
       const Kind k = kindOf(html[at]);
       std::array<std::size_t, stateCount> next;
       unsigned nextActive = 0;
-      for (unsigned s = 0; s < stateCount; ++s) {
-        if ((active & (1u << s)) == 0) continue;
+      for (unsigned rest = active; rest != 0; rest &= rest - 1) {
+        const auto s = static_cast<unsigned>(std::countr_zero(rest));
         const Step st = step(static_cast<State>(s), k);
         if (st.next == ended) continue;
         const std::size_t count = attributes[s] + (st.newAttribute ? 1 : 0);
