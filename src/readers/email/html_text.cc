@@ -121,15 +121,19 @@ void HtmlRenderer::endLine(bool forced) {
   const Text marks = quoteMarks();
   const Text first = marks + (marker_.empty() ? indent() : marker_);
   marker_.clear();
-  std::vector<Text> pieces;
-  // Most lines fit: the iterator is asked only of the others.
+  // Most lines fit: the iterator is asked only of the others, and the
+  // line is written from where it was made.
   const std::size_t bytes = first.size() + line_.size();
   if (bytes <= static_cast<std::size_t>(wrappedColumns) ||
       textColumns(first) + textColumns(line_) <= wrappedColumns) {
-    pieces.push_back(first + line_);
-  } else {
-    wrapper_.wrap(first, marks + indent(), line_, wrappedColumns, pieces);
+    line_.insert(0, first);
+    while (!line_.empty() && line_.back() == ' ') line_.pop_back();
+    writeLine(line_);
+    line_.clear();
+    return;
   }
+  std::vector<Text> pieces;
+  wrapper_.wrap(first, marks + indent(), line_, wrappedColumns, pieces);
   line_.clear();
   for (Text& piece : pieces) {
     while (!piece.empty() && piece.back() == ' ') piece.pop_back();
