@@ -281,25 +281,23 @@ SECTIONS
 }
 INSERT AFTER .text;
 
-/* Read-only data the same way. What start-up reads of the C library's
- * (its tunables' names, the processors' cache tables, the program's path),
- * the tables of formatting, the ACL copy's and the e-mail reader's, the
- * constants and texts of every part and the program's own read-only data
- * open the read-only segment, right after the code's last piece, and
- * .eh_frame and .gcc_except_table follow them (the C++ runtime's start-up
- * reads the start of .eh_frame, a throw the rest). Then the rest of
- * .rodata, and last ICU's converter tables and utf8proc's Unicode tables
- * (5.5 MB that only some runs read a little of).
- *
- * Where the big tables stood between the code and what every run reads,
- * a run cost more by far than its faults tell: a static C program with
- * 9 MB of untouched read-only data before its own took 7 % longer to
- * start than without them, and 2 % longer with them after; kelvndr's
- * --version 8-10 % longer than a static C program writing the same
- * line, and 2 % longer with this order, its 100-line quote 5 % more. */
+/* Read-only data the same way, after the rest of .rodata: ICU's converter
+ * tables and utf8proc's Unicode tables (5.5 MB that only some runs read a
+ * little of), then what start-up reads of the C library's (its tunables'
+ * names, the processors' cache tables, the program's path), the tables of
+ * formatting, the ACL copy's and the e-mail reader's, the constants and
+ * texts of every part, and the program's own read-only data, with the
+ * start of .eh_frame (which the C++ runtime's start-up reads) right after
+ * them. (Aligned to 64 KiB they would take one piece for sure, but the
+ * gap before them makes a segment of their own, which costs more at exec
+ * than the fault it saves.) */
 SECTIONS
 {
-  . = ALIGN(CONSTANT (MAXPAGESIZE));
+  .rodata.tables :
+  {
+    *libkelvndr_icu_data.a:*(.rodata .rodata.*)
+    *libutf8proc.a:*(.rodata .rodata.*)
+  }
   .rodata.first :
   {
     *libc.a:libc-start.o(.rodata .rodata.*)
@@ -318,19 +316,6 @@ SECTIONS
     *(.rodata.str1.*)
     *.ltrans.o(.rodata .rodata.*)
     *libkelvndr_[!i]*.a:*(.rodata .rodata.*)
-  }
-  /* As the default script has them, moved up. */
-  .eh_frame : ONLY_IF_RO { KEEP (*(.eh_frame)) *(.eh_frame.*) }
-  .gcc_except_table : ONLY_IF_RO { *(.gcc_except_table .gcc_except_table.*) }
-}
-INSERT BEFORE .rodata;
-
-SECTIONS
-{
-  .rodata.tables :
-  {
-    *libkelvndr_icu_data.a:*(.rodata .rodata.*)
-    *libutf8proc.a:*(.rodata .rodata.*)
   }
 }
 INSERT AFTER .rodata;
