@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <string>
 
 namespace kelvndr {
 namespace {
@@ -132,8 +134,8 @@ bool htmlWithinBounds(std::string_view html) {
       const Kind k = kindOf(html[at]);
       std::array<std::size_t, stateCount> next;
       unsigned nextActive = 0;
-      for (unsigned s = 0; s < stateCount; ++s) {
-        if ((active & (1u << s)) == 0) continue;
+      for (unsigned rest = active; rest != 0; rest &= rest - 1) {
+        const auto s = static_cast<unsigned>(std::countr_zero(rest));
         const Step st = step(static_cast<State>(s), k);
         if (st.next == ended) continue;
         const std::size_t count = attributes[s] + (st.newAttribute ? 1 : 0);
@@ -159,6 +161,50 @@ bool htmlWithinBounds(std::string_view html) {
     }
   }
   return true;
+}
+
+std::size_t htmlTagEnd(std::string_view html, std::size_t name) {
+  State s = tagName;
+  for (std::size_t at = name; at < html.size(); ++at) {
+    s = step(s, kindOf(html[at])).next;
+    if (s == ended) return at + 1;
+  }
+  return std::string_view::npos;
+}
+
+namespace {
+
+int digitValue(char c, bool hex) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (hex && c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (hex && c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::optional<std::string> htmlWithLargeReferencesCut(std::string_view html) {
+  constexpr std::uint32_t largest = 0x10FFFF;
+  std::optional<std::string> cut;
+  std::size_t copied = 0;
+  for (std::size_t at = html.find("&#"); at != std::string_view::npos;
+       at = html.find("&#", at + 2)) {
+    std::size_t digits = at + 2;
+    const bool hex = digits < html.size() && (html[digits] == 'x' || html[digits] == 'X');
+    if (hex) ++digits;
+    std::uint32_t value = 0;
+    std::size_t end = digits;
+    for (; end < html.size() && digitValue(html[end], hex) >= 0; ++end)
+      if (value <= largest)
+        value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digitValue(html[end], hex));
+    if (value <= largest) continue;
+    if (!cut) cut.emplace().reserve(html.size());
+    cut->append(html.substr(copied, digits - copied));
+    cut->append(hex ? "110000" : "1114112");
+    copied = end;
+  }
+  if (cut) cut->append(html.substr(copied));
+  return cut;
 }
 
 namespace {

@@ -22,6 +22,18 @@ constexpr std::size_t maxHtmlAttributes = 1000;  // in one tag
 // counted too). Linear in the bytes.
 bool htmlWithinBounds(std::string_view html);
 
+// Where the tag whose name begins at `name` (after its "<" or "</") ends:
+// the offset after the '>' that ends it, as HTML's tokenizer reads its
+// attributes and their quotes; npos when the text ends first.
+std::size_t htmlTagEnd(std::string_view html, std::size_t name);
+
+// gumbo adds up a numeric reference's digits in an int, which overflows
+// past 2^31 and then gives a byte or character that is no UTF-8 or not the
+// one asked for; HTML reads every reference past U+10FFFF as U+FFFD. So the
+// HTML with the digits of every such reference made those of U+110000,
+// which gumbo reads as U+FFFD; nothing when it holds none.
+std::optional<std::string> htmlWithLargeReferencesCut(std::string_view html);
+
 // The charset that a <meta charset=...> or <meta http-equiv=Content-Type
 // content="...; charset=..."> before <body names; nothing without one.
 std::optional<std::string> htmlMetaCharset(std::string_view html);

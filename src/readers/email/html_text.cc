@@ -3,11 +3,14 @@
 #include <gumbo.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "readers/email/html_elements.h"
+#include "readers/email/html_runs.h"
 #include "readers/email/html_scan.h"
 #include "readers/email/html_tree.h"
 #include "text/line_wrapping.h"
@@ -29,6 +32,8 @@ constexpr int ruleWidth = 40;
 // ends it.
 class HtmlRenderer {
  public:
+  // `runs`: the runs of text set aside, whose stand-ins the tree holds.
+  explicit HtmlRenderer(const std::vector<std::string_view>& runs) : runs_(runs) {}
   BoxLines render(const GumboNode& document);
 
  private:
@@ -55,6 +60,8 @@ class HtmlRenderer {
   Text quoteMarks() const;
   Text indent() const;
 
+  const std::vector<std::string_view>& runs_;
+  std::string withRuns_;  // a text node's text with its runs put back
   LineWrapper wrapper_;
   BoxLines out_;
   Text line_;                  // the inline text under way
@@ -115,15 +122,19 @@ void HtmlRenderer::endLine(bool forced) {
   const Text marks = quoteMarks();
   const Text first = marks + (marker_.empty() ? indent() : marker_);
   marker_.clear();
-  std::vector<Text> pieces;
-  // Most lines fit: the iterator is asked only of the others.
+  // Most lines fit: the iterator is asked only of the others, and the
+  // line is written from where it was made.
   const std::size_t bytes = first.size() + line_.size();
   if (bytes <= static_cast<std::size_t>(wrappedColumns) ||
       textColumns(first) + textColumns(line_) <= wrappedColumns) {
-    pieces.push_back(first + line_);
-  } else {
-    wrapper_.wrap(first, marks + indent(), line_, wrappedColumns, pieces);
+    line_.insert(0, first);
+    while (!line_.empty() && line_.back() == ' ') line_.pop_back();
+    writeLine(line_);
+    line_.clear();
+    return;
   }
+  std::vector<Text> pieces;
+  wrapper_.wrap(first, marks + indent(), line_, wrappedColumns, pieces);
   line_.clear();
   for (Text& piece : pieces) {
     while (!piece.empty() && piece.back() == ' ') piece.pop_back();
@@ -153,25 +164,81 @@ void HtmlRenderer::addWord(std::string_view word) {
   if (inLink_) linkText_ += word;
 }
 
+namespace {
+
+// How addText takes each byte: in a word, a blank, or 0xC2, which begins
+// U+00A0 or another character of a word. A table, as text is most of the
+// bytes a renderer reads.
+enum TextByte : std::uint8_t { wordByte, blankByte, maybeNoBreakSpace };
+constexpr std::array<TextByte, 256> textBytes = [] {
+  std::array<TextByte, 256> kinds{};
+  for (const unsigned char c : {' ', '\t', '\n', '\r', '\f'}) kinds[c] = blankByte;
+  kinds[0xC2] = maybeNoBreakSpace;
+  return kinds;
+}();
+
+TextByte textByteAt(std::string_view text, std::size_t at) {
+  return textBytes[static_cast<unsigned char>(text[at])];
+}
+
+bool isNoBreakSpaceAt(std::string_view text, std::size_t at) {
+  return text[at] == '\xc2' && at + 1 < text.size() && text[at + 1] == '\xa0';
+}
+
+// How many bytes from `at` on, eight at a time, are printable ASCII words
+// apart by single blanks, the last of each eight a word's: what a stretch
+// of words is mostly made of, looked at together.
+std::size_t plainWords(std::string_view text, std::size_t at) {
+  constexpr std::uint64_t ones = 0x0101010101010101u;
+  constexpr std::uint64_t highs = 0x8080808080808080u;
+  constexpr std::uint64_t lows = 0x7F7F7F7F7F7F7F7Fu;
+  std::size_t n = 0;
+  for (std::uint64_t eight = 0; at + n + 8 <= text.size(); n += 8) {
+    std::memcpy(&eight, text.data() + at + n, 8);
+    // Any byte of 0x80 or over, or below 0x20 (a blank other than ' ').
+    if ((eight & highs) != 0 || ((eight - 0x20 * ones) & highs) != 0) break;
+    // The high bit of each byte that is ' ', exactly.
+    const std::uint64_t notSpace = eight ^ (0x20 * ones);
+    const std::uint64_t spaces = ~(((notSpace & lows) + lows) | notSpace) & highs;
+    // Two blanks in a row, or a blank last (the byte after it unseen).
+    if ((spaces & (spaces >> 8)) != 0 || (spaces >> 63) != 0) break;
+  }
+  return n;
+}
+
+}  // namespace
+
 // Inline text: its runs of blanks one collapsible blank, U+00A0 a blank
 // that stays.
 void HtmlRenderer::addText(std::string_view text) {
   std::size_t at = 0;
   while (at < text.size()) {
-    if (isHtmlBlank(text[at])) {
+    if (textByteAt(text, at) == blankByte) {
       pendingBlank_ = true;
       if (inLink_ && !linkText_.empty()) linkText_ += ' ';
-      while (at < text.size() && isHtmlBlank(text[at])) ++at;
+      while (at < text.size() && textByteAt(text, at) == blankByte) ++at;
       continue;
     }
-    std::size_t end = at;
-    while (end < text.size() && !isHtmlBlank(text[end]) &&
-           !(text[end] == '\xc2' && end + 1 < text.size() && text[end + 1] == '\xa0'))
-      ++end;
-    if (end == at) {  // U+00A0
+    if (isNoBreakSpaceAt(text, at)) {
       addWord(" ");
       at += 2;
       continue;
+    }
+    // A word, and the words after it apart by one blank each: the blanks
+    // stay as they are, so the stretch goes to the line at once.
+    std::size_t end = at + 1;
+    for (; end < text.size(); ++end) {
+      end += plainWords(text, end);
+      if (end == text.size()) break;
+      const TextByte kind = textByteAt(text, end);
+      if (kind == wordByte) continue;
+      if (kind == maybeNoBreakSpace) {
+        if (isNoBreakSpaceAt(text, end)) break;
+        continue;
+      }
+      if (text[end] != ' ' || end + 1 == text.size() || textByteAt(text, end + 1) == blankByte ||
+          isNoBreakSpaceAt(text, end + 1))
+        break;
     }
     addWord(text.substr(at, end - at));
     at = end;
@@ -199,7 +266,7 @@ bool HtmlRenderer::enter(const GumboNode& node) {
     case GUMBO_NODE_TEXT:
     case GUMBO_NODE_CDATA:
     case GUMBO_NODE_WHITESPACE: {
-      const std::string_view text(node.v.text.text);
+      const std::string_view text = withRunsBack(node.v.text.text, runs_, withRuns_);
       if (pre_ > 0)
         addPreformatted(text);
       else
@@ -356,11 +423,18 @@ BoxLines HtmlRenderer::render(const GumboNode& document) {
   return std::move(out_);
 }
 
-std::optional<BoxLines> htmlTextLines(std::string_view utf8) {
+std::optional<BoxLines> htmlTextLines(std::string_view utf8, HtmlParse parse) {
   if (!htmlWithinBounds(utf8)) return std::nullopt;
-  const std::unique_ptr<HtmlTree> tree = parsedHtml(utf8, htmlParseBound(utf8.size()));
+  const std::optional<std::string> referencesCut = htmlWithLargeReferencesCut(utf8);
+  const std::string_view html = referencesCut ? *referencesCut : utf8;
+  HtmlRunsAside aside;
+  if (parse == HtmlParse::runsAside) aside = htmlWithRunsAside(html);
+  const std::string_view parsed = parse == HtmlParse::runsAside ? aside.html : html;
+  // The bound is the document's as given: its stand-ins are no part of
+  // what it asks of gumbo.
+  const std::unique_ptr<HtmlTree> tree = parsedHtml(parsed, htmlParseBound(utf8.size()));
   if (!tree) return std::nullopt;
-  return HtmlRenderer().render(tree->document());
+  return HtmlRenderer(aside.runs).render(tree->document());
 }
 
 }  // namespace kelvndr

@@ -28,6 +28,13 @@ namespace kelvndr {
 // Nothing when the HTML is too complex to read within the bounds: more tags
 // or attributes than html_scan.h allows, or a parse that would take more
 // memory than html_tree.h's bound.
-std::optional<BoxLines> htmlTextLines(std::string_view utf8);
+//
+// gumbo is given the document with its runs of text set aside
+// (html_runs.h), which gives the same lines at a fraction of the cost;
+// `HtmlParse::whole` gives it the document as it is, which the tests and
+// the fuzzing compare it with.
+enum class HtmlParse { runsAside, whole };
+std::optional<BoxLines> htmlTextLines(std::string_view utf8,
+                                      HtmlParse parse = HtmlParse::runsAside);
 
 }  // namespace kelvndr

@@ -252,11 +252,17 @@ HtmlPart htmlPartOf(const LeafPart& part) {
 // An HTML part's lines, in its charset or else the one its <meta> names.
 EmailText htmlLines(const HtmlPart& part) {
   std::string bytes;
+  // Decoding never lengthens a part, so that its text is made in one piece
+  // of memory.
+  bytes.reserve(part.body.size());
   decodeInPieces(part.body, part.encoding, [&](std::string_view piece) { bytes += piece; });
   const std::optional<std::string> named = part.charset ? part.charset : htmlMetaCharset(bytes);
-  // As for plain text: unlabelled or US-ASCII text that reads as UTF-8 is.
+  // As for plain text: unlabelled or US-ASCII text that reads as UTF-8 is;
+  // and UTF-8 that is well-formed is kept as it is, not copied.
   std::optional<std::string> utf8;
-  if ((!named || equalsNoCase(*named, "us-ascii")) && isWellFormedUtf8(bytes))
+  if ((!named || equalsNoCase(*named, "us-ascii") || equalsNoCase(*named, "utf-8") ||
+       equalsNoCase(*named, "utf8")) &&
+      isWellFormedUtf8(bytes))
     utf8 = std::move(bytes);
   else
     utf8 = utf8FromCharset(bytes, named ? named->c_str() : nullptr);

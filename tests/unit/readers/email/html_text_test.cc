@@ -102,6 +102,14 @@ const HtmlCase htmlCases[] = {
     {"QuotedParagraphWrapped",
      "<blockquote>" + times("words ", 20) + "</blockquote>",
      {"> " + times("words ", 12) + "words", "> " + times("words ", 6) + "words"}},
+    // gumbo's own sum of these digits overflows: 4294967361 is 2^32 + 'A'.
+    {"ReferencesPastUnicode",
+     "<p>a&#99999999999;b&#x7FFFFFFFF;c&#1114112;d&#x10FFFD;e<img alt='&#4294967361;'></p>",
+     {"a\xef\xbf\xbd"
+      "b\xef\xbf\xbd"
+      "c\xef\xbf\xbd"
+      "d\xf4\x8f\xbf\xbd"
+      "e[\xef\xbf\xbd]"}},
     {"NothingButSpace", "<p> </p><br><div>&nbsp;</div>", {}},
 };
 
