@@ -4,7 +4,6 @@
 #include <attr/error_context.h>
 #include <attr/libattr.h>
 #include <fnmatch.h>
-#include <sys/stat.h>
 #include <sys/xattr.h>
 
 #include <cerrno>
@@ -62,28 +61,9 @@ int copiedAttribute(const char* name, error_context* /*context*/) {
   return attributeCopied(name) ? 1 : 0;
 }
 
-// Whether the file holds an access ACL: false only where it surely holds
-// none (a file system without ACLs says otherwise).
-bool holdsNoAccessList(int fd) {
-  return ::fgetxattr(fd, "system.posix_acl_access", nullptr, 0) < 0 && errno == ENODATA;
-}
-
 }  // namespace
 
 int copyAccessList(int from, int to) {
-  // Where neither file holds an ACL, libacl makes one of the permission
-  // bits of `from` and sets it on `to`, which the kernel takes as a chmod
-  // of those bits and stores no ACL: fchmod gives the same, at a fraction
-  // of the cost (the ACL's set cost a 100-line quote on tmpfs 5 % of its
-  // time). Only without setuid, setgid and sticky bits, which the ACL's
-  // set keeps as `to` has them: then `to`, new, has none either.
-  if (holdsNoAccessList(from) && holdsNoAccessList(to)) {
-    struct stat status {};
-    if (::fstat(from, &status) != 0) return errno;
-    if ((status.st_mode & 07000) == 0) {
-      return ::fchmod(to, status.st_mode & 0777) != 0 ? errno : 0;
-    }
-  }
   FirstFailure failure;
   return failure.result(perm_copy_fd(unnamed, from, unnamed, to, &failure.context));
 }

@@ -26,10 +26,8 @@ class FirstCause {
 // Gives the file open as `to` the access ACL of the one open as `from`,
 // and with it the permission bits it holds (libacl's perm_copy_fd). Where
 // `from` has no ACL, `to` ends with none either: one it inherited from its
-// folder's default ACL goes (where neither has one, the bits are given by
-// fchmod, which is what libacl's set then comes to). On a file system
-// without ACLs, the permission bits alone. `to` is a new file, with no
-// setuid, setgid or sticky bit but those of `from`.
+// folder's default ACL goes. On a file system without ACLs, the permission
+// bits alone.
 int copyAccessList(int from, int to);
 
 // Gives `to` every extended attribute of `from` that may be copied
