@@ -3,8 +3,13 @@
  *   harness -n ROUNDS [-w WARMUP] -s SRC -i INPUT [-C DIR] [-S NAME=SRC]...
  *           -- NAME COPY OUT ARG... [-- NAME COPY OUT ARG...]...
  *
- * Every round runs each command once, starting from a different command
- * each round so that none is always first. Before each run, outside the
+ * Every round runs each command once, in an order drawn afresh each round
+ * (from a fixed seed, so that two runs of the harness draw the same
+ * orders): what ran just before a command leaves the caches and the
+ * kernel's state as it left them, and a fixed order would give each
+ * command the same neighbour every time (a run of the safe floor right
+ * after sed -i took 4 % longer than the same run right after the floor).
+ * Before each run, outside the
  * timed part, the copies of all the commands are removed and the command's
  * own COPY is made afresh from SRC and synced (or left absent when the
  * command writes its output there); -S gives the command NAME a SRC of its
@@ -217,9 +222,22 @@ int main(int argc, char **argv) {
     for (int k = 0; k < words; ++k) c->argv[k] = (char *)expand(argv[first + 3 + k], c->src, c->copy);
   }
 
+  int order[maxCommands];
+  for (int k = 0; k < count; ++k) order[k] = k;
+  unsigned long long seed = 0x9e3779b97f4a7c15ull;
   for (int round = 0; round < warmup + rounds; ++round) {
+    for (int k = count - 1; k > 0; --k) {
+      /* xorshift64: enough to shuffle a handful of commands. */
+      seed ^= seed << 13;
+      seed ^= seed >> 7;
+      seed ^= seed << 17;
+      const int j = (int)(seed % (unsigned long long)(k + 1));
+      const int swapped = order[k];
+      order[k] = order[j];
+      order[j] = swapped;
+    }
     for (int k = 0; k < count; ++k) {
-      const struct command *c = &commands[(round + k) % count];
+      const struct command *c = &commands[order[k]];
       prepare(commands, count, c);
       double wall;
       struct rusage usage;

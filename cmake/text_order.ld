@@ -244,6 +244,7 @@ SECTIONS
     *libc.a:statx.o(.text .text.*)
     *libc.a:flock.o(.text .text.*)
     *libc.a:fcntl64.o(.text .text.*)
+    *libc.a:fcntl_nocancel.o(.text .text.*)
     *libc.a:fsync.o(.text .text.*)
     *libc.a:fdatasync.o(.text .text.*)
     *libc.a:linkat.o(.text .text.*)

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -158,8 +159,15 @@ void runProgram(const FileAccess& access, int argc, const char* const* argv) {
   }
   std::vector<Text> args = argumentsOf(argc, argv);
   if (!args.empty() && args.front() == "--") args.erase(args.begin());
-  const ModeChoice choice = chooseMode(
-      args, [&access](const Text& typed) { return existsExactly(access.fileSystem, typed); });
+  // The last name looked up as typed and what was found, so that the
+  // file the mode is given is not looked up again.
+  Text lookedUp;
+  std::optional<host::EntryKind> lookedUpKind;
+  const ModeChoice choice = chooseMode(args, [&](const Text& typed) {
+    lookedUpKind = exactEntryKind(access.fileSystem, typed);
+    lookedUp = typed;
+    return lookedUpKind.has_value();
+  });
   switch (choice.mode) {
     case Mode::usage:
       for (const char* line : usageLines) printLine(line);
@@ -176,10 +184,13 @@ void runProgram(const FileAccess& access, int argc, const char* const* argv) {
       runStampMode(access, request);
       return;
     }
-    case Mode::quote:
+    case Mode::quote: {
+      GivenName file = choice.file;
+      if (file.exact && file.typed == lookedUp) file.exactKind = lookedUpKind;
       setFileOfTheRun(choice.shownName);
-      runQuoteMode(access, choice.file);
+      runQuoteMode(access, file);
       return;
+    }
   }
 }
 

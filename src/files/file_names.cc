@@ -71,10 +71,15 @@ FoundEntry findComponent(host::FileSystem& fs, const Text& directory, const Text
 }  // namespace
 
 bool existsExactly(host::FileSystem& fs, const Text& typed) {
+  return exactEntryKind(fs, typed).has_value();
+}
+
+std::optional<host::EntryKind> exactEntryKind(host::FileSystem& fs, const Text& typed) {
   host::FileStatus status;
   const bool hostCanName =
       !typed.empty() && typed.size() < maxPath && typed.find('\0') == Text::npos;
-  return hostCanName && fs.entryStatus(typed.c_str(), status) == 0;
+  if (!hostCanName || fs.entryStatus(typed.c_str(), status) != 0) return std::nullopt;
+  return status.kind;
 }
 
 Text checkedName(const Text& given) {
@@ -169,7 +174,13 @@ ResolvedName resolveName(host::FileSystem& fs, const Text& name, const Text& typ
 
 ResolvedName targetOf(host::FileSystem& fs, const GivenName& name, Opening opening) {
   ResolvedName resolved;
-  if (name.exact) {
+  if (name.exact && name.exactKind) {
+    // Found as typed by the look that chose the mode, a moment ago; had it
+    // gone since, its opening finds it gone.
+    resolved.path = name.typed;
+    resolved.exists = true;
+    resolved.isLink = *name.exactKind == host::EntryKind::symbolicLink;
+  } else if (name.exact) {
     // Looked at again: it may have gone since the command line was read.
     resolved.path = name.typed;
     host::FileStatus status;

@@ -13,6 +13,8 @@
 // a separator names a directory.
 #pragma once
 
+#include <optional>
+
 #include "base/vocabulary.h"
 #include "files/file_errors.h"
 #include "platform/host_files.h"
@@ -26,11 +28,18 @@ struct GivenName {
   // `typed` names an existing entry exactly (existsExactly): it is the
   // host's path itself, and `name` is not used.
   bool exact = false;
+  // For an exact name, the kind of entry that the look which found it
+  // there saw, when the caller kept it (exactEntryKind): targetOf takes it
+  // then and does not look again.
+  std::optional<host::EntryKind> exactKind = std::nullopt;
 };
 
 // Whether `typed` names an entry as it stands, byte for byte (a symbolic
 // link counts, whatever it leads to). A failure to look counts as no.
 bool existsExactly(host::FileSystem& fs, const Text& typed);
+// The same look, giving the kind of the entry it finds; none when it finds
+// none.
+std::optional<host::EntryKind> exactEntryKind(host::FileSystem& fs, const Text& typed);
 
 // The name without its trailing blanks, once it has passed the checks:
 // 52 for an empty name, 64 for a control byte, a wildcard or a colon

@@ -45,11 +45,11 @@ struct sigaction handlerAction(void (*handler)(int), int flags) {
 
 void installHandler(int sig, const struct sigaction& action);
 
-void setDisposition(int sig, void (*handler)(int)) {
+void setDisposition(int sig, void (*handler)(int), struct sigaction* old = nullptr) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  sigaction(sig, &action, nullptr);
+  sigaction(sig, &action, old);
 }
 
 void unblock(int sig) {
@@ -106,13 +106,17 @@ void installHandler(int sig, const struct sigaction& action) {
 }  // namespace
 
 void installSignalHandlers(bool jobControl) {
-  static const bool interruptIgnored = [] {
+  // The action SIGINT had before the first of these calls tells whether the
+  // program was started with it ignored; the call that ignores it gives
+  // that action, with no call of its own to ask.
+  static bool interruptLookedAt = false;
+  for (int sig : ignoredSignals) {
     struct sigaction old {};
-    sigaction(SIGINT, nullptr, &old);
-    return old.sa_handler == SIG_IGN;
-  }();
-  interruptIgnoredAtStart = interruptIgnored;
-  for (int sig : ignoredSignals) setDisposition(sig, SIG_IGN);
+    setDisposition(sig, SIG_IGN, &old);
+    if (sig != SIGINT || interruptLookedAt) continue;
+    interruptLookedAt = true;
+    interruptIgnoredAtStart = old.sa_handler == SIG_IGN;
+  }
   const struct sigaction fatal = handlerAction(onFatalSignal, 0);
   for (int sig : fatalSignals) installHandler(sig, fatal);
   const struct sigaction crash = handlerAction(onFatalSignal, SA_RESETHAND);

@@ -192,6 +192,23 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalTest,
                                            SignalCase{"HangUpWhileWriting", SIGHUP, true}),
                          CaseName());
 
+// A signal the program was started with ignored (nohup ignores SIGHUP, a
+// script's `&` SIGINT and SIGQUIT) stays ignored: the question stays, and
+// Enter then rewrites.
+TEST(SignalsIgnoredAtStart, StayIgnored) {
+  TempDir dir;
+  const std::string bytes = message(30, 50);
+  writeFile(dir.file("MSG.TXT"), bytes);
+  const std::vector<int> ignored = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+  RunningProgram program({.args = {"MSG.TXT"}, .directory = dir.path(), .ignoredSignals = ignored});
+  ASSERT_TRUE(program.waitForOutput(question)) << program.output();
+  for (const int sig : ignored) program.sendSignal(sig);
+  program.sendInput("\r");
+  const ProgramRun run = program.finish();
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(readFile(dir.file("MSG.TXT")), rewriteOf(bytes).file);
+}
+
 // An interrupt is no way out: the question stays, and Enter then rewrites.
 TEST(Interrupt, IsIgnoredAtTheQuestion) {
   TempDir dir;

@@ -243,6 +243,22 @@ INSTANTIATE_TEST_SUITE_P(Waits, CtrlCWhileALockIsAwaited,
                                            WaitCase{"BeforeTheStamp", {"A.MSG", "+ME"}, false}),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// A run started with SIGINT ignored (nohup, a script's `&`) keeps it
+// ignored while it waits: Ctrl-C does not end it.
+TEST_F(QuestionKeys, CtrlCWhileALockIsAwaitedWithSigintIgnoredAtStartEndsNothing) {
+  LockHolder other(dir.file("A.MSG"));
+  PtySession session(program,
+                     {.args = {"A.MSG"}, .directory = dir.path(), .ignoredSignals = {SIGINT}});
+  ASSERT_TRUE(session.waitForOutput(waitingForA)) << session.output();
+  session.type("\x03");
+  EXPECT_EQ(session.waitForExit(500), -1) << "ended by Ctrl-C";
+  other.release();
+  ASSERT_TRUE(session.waitForOutput(question)) << session.output();
+  session.type("\x1b");
+  EXPECT_EQ(session.waitForExit(), 0) << session.output();
+  expectUnchanged();
+}
+
 TEST_F(QuestionKeys, CtrlZWhileALockIsAwaitedStopsTheJobAndFgWaitsOn) {
   LockHolder other(dir.file("A.MSG"));
   const std::string script = program + " A.MSG +ME; echo STOPPED; fg; echo \"STATUS=$?\"";

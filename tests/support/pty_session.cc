@@ -57,6 +57,7 @@ std::vector<std::string> environmentFor(const PtyOptions& options) {
   for (int sig : {SIGTTOU, SIGINT, SIGQUIT, SIGPIPE, SIGTSTP, SIGHUP, SIGTERM, SIGCONT}) {
     signal(sig, SIG_DFL);
   }
+  for (const int sig : options.ignoredSignals) signal(sig, SIG_IGN);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);

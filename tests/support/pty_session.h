@@ -27,6 +27,9 @@ struct PtyOptions {
   // When set, standard output goes to this file (created or emptied), and
   // only standard input and standard error are the terminal.
   std::string stdoutPath{};
+  // Signals the program starts with ignored, as nohup or a script's `&`
+  // starts one.
+  std::vector<int> ignoredSignals{};
 };
 
 class PtySession {

@@ -67,6 +67,7 @@ namespace {
   // As from a shell: no signal ignored or blocked that the test (or whatever
   // started the tests, nohup say) had ignored or blocked.
   for (const int s : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGXFSZ}) signal(s, SIG_DFL);
+  for (const int s : options.ignoredSignals) signal(s, SIG_IGN);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);

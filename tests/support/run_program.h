@@ -39,6 +39,9 @@ struct RunOptions {
   int timeoutSeconds = 120;
   // For a RunningProgram: when set, standard error goes to this file.
   std::string errorPath{};
+  // Signals the program starts with ignored, as nohup or a script's `&`
+  // starts one.
+  std::vector<int> ignoredSignals{};
 };
 
 // The path of the binary under test.
