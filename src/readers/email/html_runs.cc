@@ -76,15 +76,16 @@ std::size_t replacedLength(std::string_view html, std::size_t at) {
 std::size_t plainRun(std::string_view html, std::size_t at) {
   constexpr std::uint64_t ones = 0x0101010101010101u;
   constexpr std::uint64_t highs = 0x8080808080808080u;
-  const auto hasZeroByte = [](std::uint64_t x) { return ((x - ones) & ~x & highs) != 0; };
+  // The high bit of a byte that is zero, and of some bytes above one.
+  const auto zeroBytes = [](std::uint64_t x) { return (x - ones) & ~x; };
   std::size_t n = 0;
   for (std::uint64_t eight = 0; at + n + 8 <= html.size(); n += 8) {
     std::memcpy(&eight, html.data() + at + n, 8);
-    // Bytes of 0x80 and over, below 0x20, 0x7F, '<' and '&'.
-    if ((eight & highs) != 0 || ((eight - 0x2020202020202020u) & highs) != 0 ||
-        hasZeroByte(eight ^ (0x7F * ones)) || hasZeroByte(eight ^ ('<' * ones)) ||
-        hasZeroByte(eight ^ ('&' * ones)))
-      break;
+    // Bytes of 0x7F and over (0x7F + 1 sets the high bit), below 0x20,
+    // '<' and '&', all in one mask.
+    const std::uint64_t outside = (eight + ones) | (eight - 0x20 * ones) | eight |
+                                  zeroBytes(eight ^ ('<' * ones)) | zeroBytes(eight ^ ('&' * ones));
+    if ((outside & highs) != 0) break;
   }
   return n;
 }
