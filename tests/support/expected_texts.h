@@ -31,13 +31,15 @@ inline std::string joined(const std::vector<std::string>& lines, const std::stri
   return bytes;
 }
 
-// The same in a UTF-8 file: each code page 437 character as the one it
-// stands for.
+// `s` written `count` times.
 inline std::string repeatedText(const std::string& s, int count) {
   std::string out;
   for (int i = 0; i < count; ++i) out += s;
   return out;
 }
+
+// The marker and the box in a UTF-8 file: each code page 437 character as
+// the one it stands for.
 inline const std::string utf8Marker = std::string(29, ' ') + "▐▒▌ Kelvander 1.0 ▐▒▌";
 inline const std::string utf8BoxTop = std::string(20, ' ') + "╔" + repeatedText("═", 38) + "╗";
 inline const std::string utf8BoxBottom = std::string(20, ' ') + "╚" + repeatedText("═", 38) + "╝";

@@ -15,11 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "expected_texts.h"
 #include "text/line_wrapping.h"
 #include "text/utf8_text.h"
 
 namespace kelvndr {
 namespace {
+
+using testing::repeatedText;
 
 bool isBlank(char c) {
   return c == ' ' || c == '\t';
@@ -101,12 +104,6 @@ std::vector<Text> referenceWrapLine(std::string_view line) {
   return referenceWrap(run, run, rest, wrappedColumns);
 }
 
-std::string times(std::string_view s, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += s;
-  return out;
-}
-
 // Lines where the opportunity near the cut is hard to find from there: a
 // cut at the very end of the room or of its blanks, a wide or four-byte
 // character across the limit, marks, numbers and punctuation whose rules
@@ -118,40 +115,40 @@ const std::string tableLines[] = {
     std::string(79, 'a') + "      b",
     std::string(80, 'a'),
     "x " + std::string(78, 'a') + " b",
-    times("ab ", 26) + "c-d",
-    times("ab ", 26) + "-cd",
-    times("ab-", 40),
-    times("a/b", 40),
-    times("中", 80),
-    times("中。", 50),
-    times("「中」", 30),
+    repeatedText("ab ", 26) + "c-d",
+    repeatedText("ab ", 26) + "-cd",
+    repeatedText("ab-", 40),
+    repeatedText("a/b", 40),
+    repeatedText("中", 80),
+    repeatedText("中。", 50),
+    repeatedText("「中」", 30),
     std::string(78, 'a') + "中文",
     std::string(77, 'a') + " \U0001F600\U0001F600",
     std::string(78, 'a') + " \U0001D400\U0001D400 x",
     std::string(77, 'a') + " e\u0301\u0301\u0301 more",
-    times("e\u0301", 200),
+    repeatedText("e\u0301", 200),
     " \u0301" + std::string(90, 'x'),
-    "(" + std::string(200, ' ') + "x " + times("word ", 30),
-    "\"" + std::string(100, ' ') + "\" " + times("word ", 30),
-    times("1,000.00 ", 12) + "$(123.45)% 1-2/3",
-    times("12345678-", 12),
+    "(" + std::string(200, ' ') + "x " + repeatedText("word ", 30),
+    "\"" + std::string(100, ' ') + "\" " + repeatedText("word ", 30),
+    repeatedText("1,000.00 ", 12) + "$(123.45)% 1-2/3",
+    repeatedText("12345678-", 12),
     "see https://example.org/" + std::string(100, 'p') + "/index.html?q=1&r=2 now",
-    times("word\t", 30),
-    "\t\t\t" + times("tabbed word ", 10),
-    times("ภาษาไทย ", 15),
-    times("ภาษาไทย", 15) + " and then English words to follow it " + times("ก", 30),
-    times("한국어 ", 30),
-    times("a\u200Db ", 30),
-    times("a\u00A0b ", 30),
-    times("a\u200Bb", 60),
-    "> > " + times("quoted text ", 12),
-    ">>>> " + times("x", 100) + " y",
-    times("> ", 30) + times("deep ", 20),
-    "\xff\xfe " + times("words ", 20),
-    times("\xe4\xb8 x ", 40),
+    repeatedText("word\t", 30),
+    "\t\t\t" + repeatedText("tabbed word ", 10),
+    repeatedText("ภาษาไทย ", 15),
+    repeatedText("ภาษาไทย", 15) + " and then English words to follow it " + repeatedText("ก", 30),
+    repeatedText("한국어 ", 30),
+    repeatedText("a\u200Db ", 30),
+    repeatedText("a\u00A0b ", 30),
+    repeatedText("a\u200Bb", 60),
+    "> > " + repeatedText("quoted text ", 12),
+    ">>>> " + repeatedText("x", 100) + " y",
+    repeatedText("> ", 30) + repeatedText("deep ", 20),
+    "\xff\xfe " + repeatedText("words ", 20),
+    repeatedText("\xe4\xb8 x ", 40),
     std::string(77, 'a') + " \xe4\xb8" + "b c",
-    times("\u00e9 ", 35000),
-    times("w ", 40000) + std::string(70000, 'q'),
+    repeatedText("\u00e9 ", 35000),
+    repeatedText("w ", 40000) + std::string(70000, 'q'),
 };
 
 class WrappedAsTheReference : public ::testing::TestWithParam<std::string> {};
@@ -185,7 +182,7 @@ class LineMaker {
 
   std::string line() {
     std::string out;
-    if (chance(4)) out += times(pick({">", "> ", ">>", "> > "}), upTo(4));
+    if (chance(4)) out += repeatedText(pick({">", "> ", ">>", "> > "}), upTo(4));
     const int length = 40 + upTo(300);
     while (textColumns(out) < length) out += token();
     return out;
@@ -207,15 +204,15 @@ class LineMaker {
       case 4:
         return std::to_string(upTo(100000)) + pick({"", ".5", ",000", "%", "-"});
       case 5:
-        return times(pick({"中", "文", "字", "。", "「", "」"}), 1 + upTo(30));
+        return repeatedText(pick({"中", "文", "字", "。", "「", "」"}), 1 + upTo(30));
       case 6:
-        return times(pick({"한", "국", "어"}), 1 + upTo(20));
+        return repeatedText(pick({"한", "국", "어"}), 1 + upTo(20));
       case 7:
-        return word() + times("\u0301", 1 + upTo(3));
+        return word() + repeatedText("\u0301", 1 + upTo(3));
       case 8:
-        return times(pick({"\U0001F600", "\U0001D400", "\uFF21"}), 1 + upTo(10));
+        return repeatedText(pick({"\U0001F600", "\U0001D400", "\uFF21"}), 1 + upTo(10));
       case 9:
-        return times(pick({"ภาษาไทย", "ก", "ไ"}), 1 + upTo(10));
+        return repeatedText(pick({"ภาษาไทย", "ก", "ไ"}), 1 + upTo(10));
       case 10:
         return std::string(1 + upTo(5), ' ');
       case 11:

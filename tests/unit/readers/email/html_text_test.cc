@@ -7,16 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "expected_texts.h"
 #include "readers/email/html_scan.h"
 
 namespace kelvndr {
 namespace {
 
-std::string times(const std::string& s, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += s;
-  return out;
-}
+using testing::repeatedText;
 
 struct HtmlCase {
   const char* name;
@@ -50,8 +47,8 @@ const HtmlCase htmlCases[] = {
      "<li>bread</li></ul>",
      {"- fruit", "  1. apple", "  2. pear", "    - green", "- bread"}},
     {"ItemLinesUnderItsText",
-     "<ol><li>first<br>more of it</li><li>" + times("word ", 20) + "</li></ol>",
-     {"1. first", "   more of it", "2. " + times("word ", 14) + "word",
+     "<ol><li>first<br>more of it</li><li>" + repeatedText("word ", 20) + "</li></ol>",
+     {"1. first", "   more of it", "2. " + repeatedText("word ", 14) + "word",
       "   word word word word word"}},
     {"NestedBlockquote",
      "<p>I agree.</p><blockquote>you said<blockquote>I said<br>twice</blockquote>"
@@ -60,7 +57,9 @@ const HtmlCase htmlCases[] = {
     {"Preformatted",
      "<p>code:</p><pre>\n  int x;\n\n\tx  = 1;  \n</pre><p>done</p>",
      {"code:", "", "  int x;", "", "\tx  = 1;  ", "", "done"}},
-    {"LongPreformattedLineKept", "<pre>" + times("x ", 50) + "</pre>", {times("x ", 50)}},
+    {"LongPreformattedLineKept",
+     "<pre>" + repeatedText("x ", 50) + "</pre>",
+     {repeatedText("x ", 50)}},
     {"LinkTextIsTheAddress",
      "see <a href=\"https://example.org/\">https://example.org/</a>.",
      {"see https://example.org/."}},
@@ -87,7 +86,7 @@ const HtmlCase htmlCases[] = {
     {"LayoutTable",
      "<table><tr><td><p>Our news</p></td><td>side<br>bar</td></tr></table>",
      {"Our news", "", "side", "bar"}},
-    {"Rule", "above<hr>below", {"above", "", times("-", 40), "", "below"}},
+    {"Rule", "above<hr>below", {"above", "", repeatedText("-", 40), "", "below"}},
     {"EntitiesAndNbsp",
      "Caf&eacute; &amp; &lt;b&gt; &#x263A;&nbsp;&nbsp;x&nbsp;",
      {"Café & <b> ☺  x"}},
@@ -97,11 +96,11 @@ const HtmlCase htmlCases[] = {
      "<script>x()</script></body></html>",
      {"shown"}},
     {"LongParagraphWrapped",
-     "<p>" + times("words ", 20) + "</p>",
-     {times("words ", 12) + "words", times("words ", 6) + "words"}},
+     "<p>" + repeatedText("words ", 20) + "</p>",
+     {repeatedText("words ", 12) + "words", repeatedText("words ", 6) + "words"}},
     {"QuotedParagraphWrapped",
-     "<blockquote>" + times("words ", 20) + "</blockquote>",
-     {"> " + times("words ", 12) + "words", "> " + times("words ", 6) + "words"}},
+     "<blockquote>" + repeatedText("words ", 20) + "</blockquote>",
+     {"> " + repeatedText("words ", 12) + "words", "> " + repeatedText("words ", 6) + "words"}},
     // gumbo's own sum of these digits overflows: 4294967361 is 2^32 + 'A'.
     {"ReferencesPastUnicode",
      "<p>a&#99999999999;b&#x7FFFFFFFF;c&#1114112;d&#x10FFFD;e<img alt='&#4294967361;'></p>",
@@ -137,24 +136,24 @@ std::string misnestedBold(int count) {
 }
 
 TEST(HtmlText, ManyStartTagsAreRefused) {
-  EXPECT_TRUE(htmlWithinBounds(times("<i>", 32768)));
-  EXPECT_FALSE(htmlWithinBounds(times("<i>", 32769)));
-  EXPECT_FALSE(htmlTextLines(times("<div>", 100000)));
+  EXPECT_TRUE(htmlWithinBounds(repeatedText("<i>", 32768)));
+  EXPECT_FALSE(htmlWithinBounds(repeatedText("<i>", 32769)));
+  EXPECT_FALSE(htmlTextLines(repeatedText("<div>", 100000)));
 }
 
 TEST(HtmlText, ManyAttributesInOneTagAreRefused) {
-  EXPECT_TRUE(htmlWithinBounds("<p " + times("a ", 1000) + ">"));
-  EXPECT_FALSE(htmlWithinBounds("<p " + times("a ", 1001) + ">"));
-  EXPECT_FALSE(htmlWithinBounds("<p" + times(" a=\"x\"", 1001) + ">"));
-  EXPECT_FALSE(htmlWithinBounds("<p" + times(" a=x", 1001) + ">"));
-  EXPECT_FALSE(htmlWithinBounds("<p" + times("/a", 1001) + ">"));
+  EXPECT_TRUE(htmlWithinBounds("<p " + repeatedText("a ", 1000) + ">"));
+  EXPECT_FALSE(htmlWithinBounds("<p " + repeatedText("a ", 1001) + ">"));
+  EXPECT_FALSE(htmlWithinBounds("<p" + repeatedText(" a=\"x\"", 1001) + ">"));
+  EXPECT_FALSE(htmlWithinBounds("<p" + repeatedText(" a=x", 1001) + ">"));
+  EXPECT_FALSE(htmlWithinBounds("<p" + repeatedText("/a", 1001) + ">"));
   // Attributes after a quoted value with a '>' in it are in the same tag.
-  EXPECT_FALSE(htmlWithinBounds("<p a=\">\"" + times(" a", 1001) + ">"));
+  EXPECT_FALSE(htmlWithinBounds("<p a=\">\"" + repeatedText(" a", 1001) + ">"));
   // A tag begun in a comment may hide one that the parser reads.
-  EXPECT_FALSE(htmlWithinBounds("<!-- <x y=\" --><p" + times(" a", 1001) + ">"));
-  EXPECT_FALSE(htmlTextLines("<p" + times(" a", 100000) + ">x</p>"));
+  EXPECT_FALSE(htmlWithinBounds("<!-- <x y=\" --><p" + repeatedText(" a", 1001) + ">"));
+  EXPECT_FALSE(htmlTextLines("<p" + repeatedText(" a", 100000) + ">x</p>"));
   // Many tags of a few attributes each are not one tag of many.
-  EXPECT_TRUE(htmlWithinBounds(times("<p a b c>", 3000)));
+  EXPECT_TRUE(htmlWithinBounds(repeatedText("<p a b c>", 3000)));
 }
 
 TEST(HtmlText, ParseThatTakesTooMuchMemoryIsAbandoned) {
@@ -164,7 +163,8 @@ TEST(HtmlText, ParseThatTakesTooMuchMemoryIsAbandoned) {
 }
 
 TEST(HtmlText, DeepNestingIsRenderedWithoutRecursion) {
-  const std::string html = times("<div>", 20000) + "deep" + times("</div>", 20000) + "<p>after";
+  const std::string html =
+      repeatedText("<div>", 20000) + "deep" + repeatedText("</div>", 20000) + "<p>after";
   const std::optional<BoxLines> lines = htmlTextLines(html);
   ASSERT_TRUE(lines);
   ASSERT_EQ(lines->size(), 3u);
@@ -173,11 +173,12 @@ TEST(HtmlText, DeepNestingIsRenderedWithoutRecursion) {
 }
 
 TEST(HtmlText, DeepQuotesAndListsAreShownToABoundedDepth) {
-  const std::optional<BoxLines> lines = htmlTextLines(
-      times("<blockquote>", 40) + "q" + times("</blockquote>", 40) + times("<ul><li>", 20) + "i");
+  const std::optional<BoxLines> lines =
+      htmlTextLines(repeatedText("<blockquote>", 40) + "q" + repeatedText("</blockquote>", 40) +
+                    repeatedText("<ul><li>", 20) + "i");
   ASSERT_TRUE(lines);
   ASSERT_EQ(lines->size(), 22u);
-  EXPECT_EQ((*lines)[0], times(">", 16) + " q");
+  EXPECT_EQ((*lines)[0], repeatedText(">", 16) + " q");
   EXPECT_EQ((*lines)[21], std::string(14, ' ') + "- i");
 }
 
