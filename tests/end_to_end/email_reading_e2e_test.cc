@@ -275,9 +275,7 @@ class HostileHtml : public ::testing::TestWithParam<HostileCase> {};
 TEST_P(HostileHtml, IsRefusedWith65) {
   const HostileCase& c = GetParam();
   TempDir dir;
-  writeFile(dir.file("reply.eml"), c.file);
-  const ProgramRun run =
-      runKelvndr({.args = {"reply.eml"}, .input = "\r", .directory = dir.path()});
+  const ProgramRun run = runOnReply(dir, c.file);
   EXPECT_EQ(run.exitStatus, 65);
   EXPECT_EQ(readFile(dir.file("reply.eml")), c.file);
   EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"reply.eml"});

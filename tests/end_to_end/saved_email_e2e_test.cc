@@ -260,9 +260,7 @@ class SavedEmail : public ::testing::TestWithParam<EmailCase> {};
 TEST_P(SavedEmail, IsQuotedByItsOwnFieldsAndText) {
   const EmailCase& c = GetParam();
   TempDir dir;
-  writeFile(dir.file("reply.eml"), c.file);
-  const ProgramRun run =
-      runKelvndr({.args = {"reply.eml"}, .input = "\r", .directory = dir.path()});
+  const ProgramRun run = runOnReply(dir, c.file);
   EXPECT_EQ(readFile(dir.file("reply.eml")), utf8QuotedFile(c.intros, c.box, c.lineEnd));
   const std::string expectedOutput =
       std::string("\r\n") + banner + "\r\n\r\nReading File Information " +

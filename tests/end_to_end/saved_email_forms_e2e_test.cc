@@ -165,9 +165,7 @@ class SavedEmailForm : public ::testing::TestWithParam<FormCase> {};
 TEST_P(SavedEmailForm, IsQuotedWhole) {
   const FormCase& c = GetParam();
   TempDir dir;
-  writeFile(dir.file("reply.eml"), c.file);
-  const ProgramRun run =
-      runKelvndr({.args = {"reply.eml"}, .input = "\r", .directory = dir.path()});
+  const ProgramRun run = runOnReply(dir, c.file);
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(readFile(dir.file("reply.eml")), utf8QuotedFile(c.intros, c.box, c.lineEnd));

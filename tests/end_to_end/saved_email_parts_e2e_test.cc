@@ -49,9 +49,7 @@ void PrintTo(const PartsCase& c, std::ostream* os) {
 
 void expectQuoted(const PartsCase& c) {
   TempDir dir;
-  writeFile(dir.file("reply.eml"), c.file);
-  const ProgramRun run =
-      runKelvndr({.args = {"reply.eml"}, .input = "\r", .directory = dir.path()});
+  const ProgramRun run = runOnReply(dir, c.file);
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(readFile(dir.file("reply.eml")), quoted(c.box, c.lineEnd));
@@ -255,9 +253,7 @@ class NoText : public ::testing::TestWithParam<NoTextCase> {};
 TEST_P(NoText, IsRefusedWithTheFileAsItWas) {
   const NoTextCase& c = GetParam();
   TempDir dir;
-  writeFile(dir.file("reply.eml"), c.file);
-  const ProgramRun run =
-      runKelvndr({.args = {"reply.eml"}, .input = "\r", .directory = dir.path()});
+  const ProgramRun run = runOnReply(dir, c.file);
   EXPECT_EQ(run.exitStatus, 65);
   EXPECT_EQ(run.errors, "kelvndr: reply.eml: holds no text to quote (error 65)\n");
   EXPECT_EQ(readFile(dir.file("reply.eml")), c.file);

@@ -163,6 +163,11 @@ ProgramRun runKelvndr(const RunOptions& options) {
   return run;
 }
 
+ProgramRun runOnReply(const TempDir& dir, const std::string& bytes) {
+  writeFile(dir.file("reply.eml"), bytes);
+  return runKelvndr({.args = {"reply.eml"}, .input = "\r", .directory = dir.path()});
+}
+
 RunningProgram::RunningProgram(const RunOptions& options)
     : home_(std::make_shared<RunHome>(options)) {
   int in[2];

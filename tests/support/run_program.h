@@ -52,6 +52,10 @@ std::string programPath();
 // which the run's user owns, removed after it.
 ProgramRun runKelvndr(const RunOptions& options);
 
+// The program run on `bytes` saved as reply.eml in `dir`, its question
+// answered with Enter.
+ProgramRun runOnReply(const TempDir& dir, const std::string& bytes);
+
 // A run that the test talks to while it goes on: standard input and output
 // are pipes. Output is read only while the test waits for it, so a program
 // that writes more than a pipe holds stops until the test reads again.
