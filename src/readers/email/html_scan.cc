@@ -29,29 +29,33 @@ enum State : std::uint8_t {
   ended,
 };
 
-enum Kind : std::uint8_t { blank, slash, close, equals, doubleQuote, singleQuote, other };
+enum Kind : std::uint8_t {
+  blank,
+  slash,
+  close,
+  equals,
+  doubleQuote,
+  singleQuote,
+  other,
+  kindCount
+};
+
+// The kind of each byte: a table, as the scan asks it of every byte in a
+// tag.
+constexpr std::array<Kind, 256> byteKinds = [] {
+  std::array<Kind, 256> kinds{};
+  kinds.fill(other);
+  for (const unsigned char c : {' ', '\t', '\n', '\r', '\f'}) kinds[c] = blank;
+  kinds['/'] = slash;
+  kinds['>'] = close;
+  kinds['='] = equals;
+  kinds['"'] = doubleQuote;
+  kinds['\''] = singleQuote;
+  return kinds;
+}();
 
 Kind kindOf(char c) {
-  switch (c) {
-    case ' ':
-    case '\t':
-    case '\n':
-    case '\r':
-    case '\f':
-      return blank;
-    case '/':
-      return slash;
-    case '>':
-      return close;
-    case '=':
-      return equals;
-    case '"':
-      return doubleQuote;
-    case '\'':
-      return singleQuote;
-    default:
-      return other;
-  }
+  return byteKinds[static_cast<unsigned char>(c)];
 }
 
 struct Step {
@@ -59,59 +63,48 @@ struct Step {
   bool newAttribute;
 };
 
-// The step from a state on a byte of a kind. A byte that the tokenizer
-// takes as a parse error and reads again in another state is given that
-// state's step here.
+// The step from each state on a byte of each kind, in the order of Kind:
+// blank, '/', '>', '=', '"', '\'' and any other byte. A byte that the
+// tokenizer takes as a parse error and reads again in another state is
+// given that state's step here.
+constexpr Step to(State next) {
+  return {next, false};
+}
+constexpr Step toNewAttribute = {name, true};
+constexpr std::array<std::array<Step, kindCount>, stateCount> steps = {{
+    // tagName
+    {to(beforeName), to(selfClosing), to(ended), to(tagName), to(tagName), to(tagName),
+     to(tagName)},
+    // beforeName
+    {to(beforeName), to(selfClosing), to(ended), toNewAttribute, toNewAttribute, toNewAttribute,
+     toNewAttribute},
+    // name
+    {to(afterName), to(selfClosing), to(ended), to(beforeValue), to(name), to(name), to(name)},
+    // afterName
+    {to(afterName), to(selfClosing), to(ended), to(beforeValue), toNewAttribute, toNewAttribute,
+     toNewAttribute},
+    // beforeValue
+    {to(beforeValue), to(unquoted), to(ended), to(unquoted), to(doubleQuoted), to(singleQuoted),
+     to(unquoted)},
+    // doubleQuoted
+    {to(doubleQuoted), to(doubleQuoted), to(doubleQuoted), to(doubleQuoted), to(afterQuoted),
+     to(doubleQuoted), to(doubleQuoted)},
+    // singleQuoted
+    {to(singleQuoted), to(singleQuoted), to(singleQuoted), to(singleQuoted), to(singleQuoted),
+     to(afterQuoted), to(singleQuoted)},
+    // unquoted
+    {to(beforeName), to(unquoted), to(ended), to(unquoted), to(unquoted), to(unquoted),
+     to(unquoted)},
+    // afterQuoted: anything else begins an attribute, as before a name
+    {to(beforeName), to(selfClosing), to(ended), toNewAttribute, toNewAttribute, toNewAttribute,
+     toNewAttribute},
+    // selfClosing: anything but '>' is read again before a name
+    {to(beforeName), to(selfClosing), to(ended), toNewAttribute, toNewAttribute, toNewAttribute,
+     toNewAttribute},
+}};
+
 Step step(State s, Kind k) {
-  switch (s) {
-    case tagName:
-      return {k == blank   ? beforeName
-              : k == slash ? selfClosing
-              : k == close ? ended
-                           : tagName,
-              false};
-    case selfClosing:
-      if (k == close) return {ended, false};
-      [[fallthrough]];
-    case beforeName:
-      if (k == blank) return {beforeName, false};
-      if (k == slash) return {selfClosing, false};
-      if (k == close) return {ended, false};
-      return {name, true};
-    case name:
-      if (k == blank) return {afterName, false};
-      if (k == slash) return {selfClosing, false};
-      if (k == close) return {ended, false};
-      if (k == equals) return {beforeValue, false};
-      return {name, false};
-    case afterName:
-      if (k == blank) return {afterName, false};
-      if (k == slash) return {selfClosing, false};
-      if (k == close) return {ended, false};
-      if (k == equals) return {beforeValue, false};
-      return {name, true};
-    case beforeValue:
-      if (k == blank) return {beforeValue, false};
-      if (k == doubleQuote) return {doubleQuoted, false};
-      if (k == singleQuote) return {singleQuoted, false};
-      if (k == close) return {ended, false};
-      return {unquoted, false};
-    case doubleQuoted:
-      return {k == doubleQuote ? afterQuoted : doubleQuoted, false};
-    case singleQuoted:
-      return {k == singleQuote ? afterQuoted : singleQuoted, false};
-    case unquoted:
-      if (k == blank) return {beforeName, false};
-      if (k == close) return {ended, false};
-      return {unquoted, false};
-    case afterQuoted:
-      if (k == blank) return {beforeName, false};
-      if (k == slash) return {selfClosing, false};
-      if (k == close) return {ended, false};
-      return {name, true};
-    default:
-      return {ended, false};
-  }
+  return steps[s][k];
 }
 
 }  // namespace
