@@ -31,4 +31,12 @@ Text repeatChar(int count, int code);
 int half(int value);
 Text centre(const Text& t);
 
+// ASCII letters and digits, whatever the locale says.
+inline bool isAsciiLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+inline bool isAsciiDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
 }  // namespace kelvndr

@@ -27,10 +27,6 @@ bool isSeparator(char c) {
   return c == '\\' || c == '/';
 }
 
-bool isLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 // Whether the entry exists, looked up as spelt; its kind when it does.
 bool entryExists(host::FileSystem& fs, const Text& path, Opening opening, host::EntryKind& kind) {
   host::FileStatus status;
@@ -91,7 +87,7 @@ Text checkedName(const Text& given) {
   }
   for (std::size_t i = 0; i < name.size(); ++i) {
     const auto c = static_cast<unsigned char>(name[i]);
-    if (c == ':' && i == 1 && !isLetter(name[0])) raiseError(E::badFileName);
+    if (c == ':' && i == 1 && !isAsciiLetter(name[0])) raiseError(E::badFileName);
     if (c < 32 || std::strchr(forbiddenInName, c) != nullptr) raiseError(E::badFileName);
   }
   // A drive letter: this host has no disk units.

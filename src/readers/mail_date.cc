@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "base/text.h"
 #include "message/ascii.h"
 #include "readers/header_values.h"
 
@@ -17,13 +18,6 @@ struct DateTimeFree {
 };
 using DateTime = std::unique_ptr<mailimf_date_time, DateTimeFree>;
 
-bool isLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 std::size_t skipBlanks(std::string_view s, std::size_t i) {
   while (i < s.size() && isBlankOrTab(s[i])) ++i;
   return i;
@@ -32,8 +26,8 @@ std::size_t skipBlanks(std::string_view s, std::size_t i) {
 // libetpan takes a day name with no comma after it; the rule asks for one.
 bool dayNameHasComma(std::string_view s) {
   std::size_t i = skipBlanks(s, 0);
-  if (i == s.size() || !isLetter(s[i])) return true;
-  while (i < s.size() && isLetter(s[i])) ++i;
+  if (i == s.size() || !isAsciiLetter(s[i])) return true;
+  while (i < s.size() && isAsciiLetter(s[i])) ++i;
   i = skipBlanks(s, i);
   return i < s.size() && s[i] == ',';
 }
@@ -47,11 +41,11 @@ ZoneRead zoneRead(std::string_view taken) {
   std::size_t begin = end;
   while (begin > 0 && !isBlankOrTab(taken[begin - 1])) --begin;
   std::string_view word = taken.substr(begin, end - begin);
-  if (word.empty() || isDigit(word[0]) || word[0] == ':') return ZoneRead::none;
+  if (word.empty() || isAsciiDigit(word[0]) || word[0] == ':') return ZoneRead::none;
   if (word[0] != '+' && word[0] != '-') return ZoneRead::good;
   if (word.size() != 5) return ZoneRead::bad;
   for (char c : word.substr(1))
-    if (!isDigit(c)) return ZoneRead::bad;
+    if (!isAsciiDigit(c)) return ZoneRead::bad;
   return ZoneRead::good;
 }
 
@@ -63,7 +57,7 @@ std::optional<std::string_view> withoutLettersZone(std::string_view s) {
   std::size_t end = s.size();
   while (end > 0 && isBlankOrTab(s[end - 1])) --end;
   std::size_t begin = end;
-  while (begin > 0 && isLetter(s[begin - 1])) --begin;
+  while (begin > 0 && isAsciiLetter(s[begin - 1])) --begin;
   if (begin == end || end - begin > 5 || begin == 0 || !isBlankOrTab(s[begin - 1]))
     return std::nullopt;
   std::size_t before = begin;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/text.h"
 #include "message/ascii.h"
 #include "readers/email/html_scan.h"
 
@@ -20,12 +21,8 @@ constexpr std::size_t standInBytes = 4;
 // A shorter run costs gumbo less than its stand-in's four bytes do.
 constexpr std::size_t minRunBytes = 8;
 
-bool isAsciiLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 bool isAsciiAlnum(char c) {
-  return isAsciiLetter(c) || (c >= '0' && c <= '9');
+  return isAsciiLetter(c) || isAsciiDigit(c);
 }
 
 bool isTagNameEnd(char c) {

@@ -6,12 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "base/text.h"
+
 namespace kelvndr {
 namespace {
-
-bool isAsciiLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 
 // The tokenizer's states inside a tag, as HTML's tokenizer has them.
 enum State : std::uint8_t {

@@ -4,17 +4,11 @@
 #include <cstdio>
 #include <string>
 
+#include "base/text.h"
 #include "readers/header_values.h"
 
 namespace kelvndr {
 namespace {
-
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-bool isLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 constexpr std::array<std::string_view, 7> dayNames = {"Mon", "Tue", "Wed", "Thu",
                                                       "Fri", "Sat", "Sun"};
@@ -45,7 +39,7 @@ std::optional<int> number(std::string_view digits, std::size_t minLength, std::s
   if (digits.size() < minLength || digits.size() > maxLength) return std::nullopt;
   int value = 0;
   for (char c : digits) {
-    if (!isDigit(c)) return std::nullopt;
+    if (!isAsciiDigit(c)) return std::nullopt;
     value = value * 10 + (c - '0');
   }
   return value;
@@ -63,7 +57,7 @@ bool isZone(std::string_view word) {
     return number(word.substr(1), 4, 4).has_value();
   if (word.empty() || word.size() > 5) return false;
   for (char c : word)
-    if (!isLetter(c)) return false;
+    if (!isAsciiLetter(c)) return false;
   return true;
 }
 

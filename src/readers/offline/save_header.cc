@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/text.h"
+
 namespace kelvndr {
 
 namespace {
@@ -13,10 +15,6 @@ constexpr std::size_t shortestLabel = 2;
 
 bool isRule(std::string_view line, char c) {
   return line.size() == saveRuleLength && std::ranges::all_of(line, [c](char b) { return b == c; });
-}
-
-bool isAsciiLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 }  // namespace
