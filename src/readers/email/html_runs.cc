@@ -95,28 +95,14 @@ bool endsRunAt(std::string_view html, std::size_t at) {
 // Whether a character gumbo could put in a text node of the document is
 // one of the stand-ins' range: one in the text as it is (the only UTF-8
 // of U+100000 to U+10FFFF begins F4 80 to F4 8F), or made by a numeric
-// reference.
+// reference (past U+10FFFF one makes U+FFFD).
 bool mayHoldStandIns(std::string_view html) {
   for (std::size_t at = html.find('\xf4'); at != npos; at = html.find('\xf4', at + 1))
     if (at + 1 < html.size() && (static_cast<unsigned char>(html[at + 1]) & 0xF0) == 0x80)
       return true;
   for (std::size_t at = html.find("&#"); at != npos; at = html.find("&#", at + 1)) {
-    std::size_t p = at + 2;
-    const bool hex = p < html.size() && (html[p] == 'x' || html[p] == 'X');
-    if (hex) ++p;
-    // Past U+10FFFF a reference makes U+FFFD, so the value is only
-    // followed that far.
-    std::uint32_t value = 0;
-    for (; p < html.size(); ++p) {
-      const char c = html[p];
-      int digit = -1;
-      if (c >= '0' && c <= '9') digit = c - '0';
-      if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-      if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-      if (digit < 0) break;
-      if (value <= 0x10FFFF) value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
-    }
-    if (value >= firstStandIn && value <= 0x10FFFF) return true;
+    const std::uint32_t value = numericReferenceAt(html, at).value;
+    if (value >= firstStandIn && value <= largestCodePoint) return true;
   }
   return false;
 }

@@ -174,25 +174,29 @@ int digitValue(char c, bool hex) {
 
 }  // namespace
 
+NumericReference numericReferenceAt(std::string_view html, std::size_t at) {
+  std::size_t digits = at + 2;
+  const bool hex = digits < html.size() && (html[digits] == 'x' || html[digits] == 'X');
+  if (hex) ++digits;
+  std::uint32_t value = 0;
+  std::size_t end = digits;
+  for (; end < html.size() && digitValue(html[end], hex) >= 0; ++end)
+    if (value <= largestCodePoint)
+      value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digitValue(html[end], hex));
+  return {hex, digits, end, value};
+}
+
 std::optional<std::string> htmlWithLargeReferencesCut(std::string_view html) {
-  constexpr std::uint32_t largest = 0x10FFFF;
   std::optional<std::string> cut;
   std::size_t copied = 0;
   for (std::size_t at = html.find("&#"); at != std::string_view::npos;
        at = html.find("&#", at + 2)) {
-    std::size_t digits = at + 2;
-    const bool hex = digits < html.size() && (html[digits] == 'x' || html[digits] == 'X');
-    if (hex) ++digits;
-    std::uint32_t value = 0;
-    std::size_t end = digits;
-    for (; end < html.size() && digitValue(html[end], hex) >= 0; ++end)
-      if (value <= largest)
-        value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digitValue(html[end], hex));
-    if (value <= largest) continue;
+    const NumericReference reference = numericReferenceAt(html, at);
+    if (reference.value <= largestCodePoint) continue;
     if (!cut) cut.emplace().reserve(html.size());
-    cut->append(html.substr(copied, digits - copied));
-    cut->append(hex ? "110000" : "1114112");
-    copied = end;
+    cut->append(html.substr(copied, reference.digits - copied));
+    cut->append(reference.hex ? "110000" : "1114112");
+    copied = reference.end;
   }
   if (cut) cut->append(html.substr(copied));
   return cut;

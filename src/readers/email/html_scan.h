@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,18 @@ bool htmlWithinBounds(std::string_view html);
 // the offset after the '>' that ends it, as HTML's tokenizer reads its
 // attributes and their quotes; npos when the text ends first.
 std::size_t htmlTagEnd(std::string_view html, std::size_t name);
+
+// A numeric reference ("&#" or "&#x" and digits) that begins at `at`:
+// where its digits begin and end, and its value, followed only until it
+// passes U+10FFFF (a reference past it reads as U+FFFD, whatever it is).
+struct NumericReference {
+  bool hex;
+  std::size_t digits;
+  std::size_t end;
+  std::uint32_t value;
+};
+inline constexpr std::uint32_t largestCodePoint = 0x10FFFF;
+NumericReference numericReferenceAt(std::string_view html, std::size_t at);
 
 // gumbo adds up a numeric reference's digits in an int, which overflows
 // past 2^31 and then gives a byte or character that is no UTF-8 or not the
